@@ -1,0 +1,45 @@
+// The host-service calls as the driver finds them: VGL lists, VMM memory,
+// VMU bits and VFU search, over the service's own implementation. The image
+// calls live in image_service.cpp.
+#include <string.h>
+
+#include "../../driver/bindings/host_services.h"
+#include "bit_service.h"
+#include "file_search.h"
+#include "memory.h"
+
+namespace {
+// VFFindFile's answer: valid until the next search.
+char gFoundPath[4096];
+} // namespace
+
+extern "C" {
+
+HOSTSVC_API void *VGCreateListItem(KeyedList *list, int32_t entrySize, int32_t *keyDestination,
+                                   int32_t key) {
+    return ListCreateItem(list, entrySize, keyDestination, key, kServiceAllocator);
+}
+HOSTSVC_API void *VGFindListItem(KeyedList *list, int32_t key) { return ListFindItem(list, key); }
+HOSTSVC_API void *VGDeleteListItem(KeyedList *list, int32_t key) {
+    return ListDeleteItem(list, key, kServiceAllocator);
+}
+HOSTSVC_API void *VGFirstListItem(KeyedList *list) { return ListFirstItem(list); }
+HOSTSVC_API void *VGNextListItem(KeyedList *list) { return ListNextItem(list); }
+HOSTSVC_API void VGDeleteList(KeyedList *list) { ListDeleteAll(list, kServiceAllocator); }
+
+HOSTSVC_API void *MMmalloc(uint32_t size) { return ServiceAllocate(size); }
+HOSTSVC_API void MMfree(void *block) { ServiceRelease(block); }
+HOSTSVC_API char *MMstrdup(const char *text) { return ServiceDuplicate(text); }
+HOSTSVC_API void *MMmemcpy(void *destination, const void *source, uint32_t count) {
+    return count == 0 ? destination : memcpy(destination, source, count);
+}
+
+HOSTSVC_API int32_t VMBitCount(uint32_t value) { return BitCount(value); }
+HOSTSVC_API int32_t VMLSB(uint32_t value) { return LowestSetBit(value); }
+HOSTSVC_API int32_t VMMSB(uint32_t value) { return HighestSetBit(value); }
+
+HOSTSVC_API const char *VFFindFile(const char *name) {
+    return SearchFolders(name, gFoundPath, sizeof gFoundPath);
+}
+
+} // extern "C"
