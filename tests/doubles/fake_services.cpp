@@ -55,7 +55,10 @@ void *VGCreateListItem(KeyedList *list, int32_t entrySize, int32_t *keyDestinati
     if (gServices.createListItem.ShouldFail()) return nullptr;
     return ListCreateItem(list, entrySize, keyDestination, key, kTrackedAllocator);
 }
-void *VGFindListItem(KeyedList *list, int32_t key) { return ListFindItem(list, key); }
+void *VGFindListItem(KeyedList *list, int32_t key) {
+    ++gServices.findListItemCalls;
+    return ListFindItem(list, key);
+}
 void *VGDeleteListItem(KeyedList *list, int32_t key) {
     return ListDeleteItem(list, key, kTrackedAllocator);
 }

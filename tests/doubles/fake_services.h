@@ -54,6 +54,7 @@ struct FakeServices {
     std::function<int32_t(int32_t, int32_t, ImageDesc *)> scaleBitmap;
     int32_t loadImageCalls = 0;
     int32_t scaleBitmapCalls = 0;
+    int32_t findListItemCalls = 0; // lookups by key, in any list
 
     void Reset();
     size_t LiveBlocks() const { return live.size(); }

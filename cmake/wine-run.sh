@@ -1,0 +1,55 @@
+#!/bin/sh
+# Runs a Windows program of the build under Wine: quiet (WINEDEBUG=-all),
+# without a display, with the build's DLL folders on WINEPATH, in the Wine
+# prefix of the current test run. With no program, just makes the prefix.
+#
+# WINEPREFIX: scripts/test makes a fresh one per run in a temporary folder
+# and boots it once before ctest starts. When ctest is run by hand without
+# one, a per-user prefix under the temporary folder is made on first use and
+# kept.
+set -eu
+
+: "${WINEDEBUG:=-all}"
+# No Mono or Gecko install dialogs when a prefix is made.
+: "${WINEDLLOVERRIDES:=mscoree,mshtml=}"
+export WINEDEBUG WINEDLLOVERRIDES
+unset DISPLAY WAYLAND_DISPLAY
+
+if [ -z "${WINEPREFIX:-}" ]; then
+    WINEPREFIX="${TMPDIR:-/tmp}/r3d-wine-$(id -u)"
+fi
+export WINEPREFIX
+
+# Several tests may start at once on a prefix not made yet: one makes it.
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    (
+        flock 9
+        if [ ! -f "$WINEPREFIX/system.reg" ]; then
+            wineboot -i >/dev/null 2>&1 || true
+            wineserver -w
+        fi
+    ) 9>"$WINEPREFIX.lock"
+fi
+
+if [ "$#" -eq 0 ]; then
+    exit 0
+fi
+
+# The build tree of the program is the nearest folder above it holding a
+# CMakeCache.txt; every folder of it that holds a DLL goes on WINEPATH, so a
+# program finds the project's libraries wherever CMake put them.
+build_root=$(cd "$(dirname "$1")" && pwd)
+while [ "$build_root" != / ] && [ ! -f "$build_root/CMakeCache.txt" ]; do
+    build_root=$(dirname "$build_root")
+done
+if [ -f "$build_root/CMakeCache.txt" ]; then
+    dll_path=$(find "$build_root" -name '*.dll' -not -path '*/CMakeFiles/*' -printf '%h\n' |
+        sort -u | sed 's|^|Z:|; s|/|\\|g' | paste -sd ';' -)
+    if [ -n "$dll_path" ]; then
+        WINEPATH="$dll_path${WINEPATH:+;$WINEPATH}"
+        export WINEPATH
+    fi
+fi
+
+exec wine "$@"

@@ -1,0 +1,215 @@
+// The procedural images. Every pixel comes from integer arithmetic and the
+// exact sine, so the files are the same on every target.
+#include "demo_assets.h"
+
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include <stb_image_write.h>
+
+#include "exact_math.h"
+
+namespace {
+
+struct Rgb {
+    uint8_t red, green, blue;
+};
+
+struct Canvas {
+    int32_t width;
+    int32_t height;
+    Rgb *pixels;
+};
+
+Rgb Mix(Rgb a, Rgb b, int32_t weight, int32_t scale) {
+    auto channel = [&](uint8_t x, uint8_t y) {
+        return static_cast<uint8_t>((x * (scale - weight) + y * weight) / scale);
+    };
+    return Rgb{channel(a.red, b.red), channel(a.green, b.green), channel(a.blue, b.blue)};
+}
+
+Rgb Scale(Rgb a, int32_t percent) {
+    auto channel = [&](uint8_t x) {
+        int32_t v = x * percent / 100;
+        return static_cast<uint8_t>(v > 255 ? 255 : v);
+    };
+    return Rgb{channel(a.red), channel(a.green), channel(a.blue)};
+}
+
+double Wave(int32_t x, int32_t width, int32_t cycles, double phase) {
+    return ExactSine(kTwoPi * cycles * x / width + phase);
+}
+
+// A sky over hills and a far ridge. The horizon lies above the middle: the
+// camera looks down on its scene. Periodic across its width.
+void PaintSky(Canvas &canvas) {
+    const int32_t w = canvas.width, h = canvas.height;
+    const int32_t horizon = h * 40 / 100;
+    const Rgb zenith{18, 34, 96}, haze{250, 176, 120}, rock{88, 70, 104}, grass{46, 104, 58},
+        soil{22, 52, 34}, sun{255, 242, 190};
+    const int32_t sunX = w * 62 / 100, sunY = h * 22 / 100, sunRadius = h / 16;
+    for (int32_t x = 0; x < w; ++x) {
+        // The ridge never dips below the hills in front of it.
+        double ridge = 90.0 + 30.0 * Wave(x, w, 3, 0.7) + 18.0 * Wave(x, w, 7, 1.9) +
+                       8.0 * Wave(x, w, 19, 0.3);
+        double hill = 14.0 + 10.0 * Wave(x, w, 5, 2.5) + 5.0 * Wave(x, w, 13, 0.1);
+        int32_t ridgeTop = horizon - static_cast<int32_t>(ridge * h / 640);
+        int32_t hillTop = horizon - static_cast<int32_t>(hill * h / 640);
+        for (int32_t y = 0; y < h; ++y) {
+            Rgb colour;
+            if (y < ridgeTop) {
+                colour = Mix(zenith, haze, y, horizon);
+                int32_t dx = x - sunX, dy = y - sunY;
+                int32_t d2 = dx * dx + dy * dy, r2 = sunRadius * sunRadius;
+                if (d2 < r2) colour = sun;
+                else if (d2 < 4 * r2) colour = Mix(colour, sun, 4 * r2 - d2, 6 * r2);
+            } else if (y < hillTop) {
+                colour = Scale(rock, 70 + 30 * (y - ridgeTop) / (hillTop - ridgeTop + 1));
+            } else {
+                colour = Mix(grass, soil, y - hillTop, h - hillTop);
+                if (((x / 16) + (y / 8)) % 11 == 0) colour = Scale(colour, 115);
+            }
+            canvas.pixels[y * w + x] = colour;
+        }
+    }
+}
+
+// A pale crate face: frame, two diagonal braces and studs at the corners. Pale
+// so that the vertex colours it is modulated with stay visible.
+void PaintCrate(Canvas &canvas) {
+    const int32_t size = canvas.width;
+    const Rgb wood{236, 214, 170}, dark{150, 104, 58}, stud{96, 96, 110};
+    for (int32_t y = 0; y < size; ++y) {
+        for (int32_t x = 0; x < size; ++x) {
+            Rgb colour = wood;
+            if (((y * 3 + (x % 37)) / 9) % 2 == 0) colour = Scale(wood, 94); // grain
+            int32_t border = size / 10;
+            bool frame = x < border || y < border || x >= size - border || y >= size - border;
+            int32_t d1 = x - y, d2 = x + y - (size - 1);
+            bool brace = (d1 > -border / 2 && d1 < border / 2) || (d2 > -border / 2 && d2 < border / 2);
+            if (frame || brace) colour = dark;
+            if (frame && (x == border - 1 || y == border - 1 || x == size - border ||
+                          y == size - border))
+                colour = Scale(dark, 60);
+            int32_t cx = x < size / 2 ? border / 2 : size - 1 - border / 2;
+            int32_t cy = y < size / 2 ? border / 2 : size - 1 - border / 2;
+            int32_t dx = x - cx, dy = y - cy;
+            if (dx * dx + dy * dy <= (border / 3) * (border / 3)) colour = stud;
+            canvas.pixels[y * size + x] = colour;
+        }
+    }
+}
+
+// A checkerboard of eight by eight tiles with thin joints. Never pure black:
+// black texels would be holes.
+void PaintFloor(Canvas &canvas) {
+    const int32_t size = canvas.width, tile = size / 8;
+    const Rgb light{206, 204, 214}, dark{62, 72, 98}, joint{30, 34, 44};
+    for (int32_t y = 0; y < size; ++y) {
+        for (int32_t x = 0; x < size; ++x) {
+            Rgb colour = ((x / tile) + (y / tile)) % 2 == 0 ? light : dark;
+            if (x % tile == 0 || y % tile == 0) colour = joint;
+            canvas.pixels[y * size + x] = colour;
+        }
+    }
+}
+
+// A bevelled metal plate with four by four round holes of pure black, which
+// the driver loads as transparent texels.
+void PaintGrille(Canvas &canvas) {
+    const int32_t size = canvas.width, cell = size / 4, radius = cell * 3 / 10;
+    const Rgb metal{128, 150, 172}, light{196, 212, 226}, shade{70, 84, 100}, hole{0, 0, 0};
+    for (int32_t y = 0; y < size; ++y) {
+        for (int32_t x = 0; x < size; ++x) {
+            Rgb colour = metal;
+            if (x < 3 || y < 3) colour = light;
+            if (x >= size - 3 || y >= size - 3) colour = shade;
+            int32_t dx = x % cell - cell / 2, dy = y % cell - cell / 2;
+            int32_t d2 = dx * dx + dy * dy;
+            if (d2 <= radius * radius) colour = hole;
+            else if (d2 <= (radius + 2) * (radius + 2)) colour = dy < 0 ? shade : light;
+            canvas.pixels[y * size + x] = colour;
+        }
+    }
+}
+
+enum class Format { Png, Bmp, Tga, Jpeg };
+
+struct ImageRecipe {
+    const char *name;
+    Format format;
+    int32_t width;
+    int32_t height;
+    void (*paint)(Canvas &canvas);
+};
+
+const ImageRecipe kImages[] = {
+    {kSkyImage, Format::Jpeg, 1280, 640, PaintSky},
+    {kCrateImage, Format::Png, 128, 128, PaintCrate},
+    {kFloorImage, Format::Bmp, 256, 256, PaintFloor},
+    {kGrilleImage, Format::Tga, 64, 64, PaintGrille},
+};
+
+const char *const kFonts[] = {kDefaultFont, kLargeFont};
+
+bool WriteImage(const ImageRecipe &recipe, const std::filesystem::path &path) {
+    Canvas canvas{recipe.width, recipe.height,
+                  static_cast<Rgb *>(calloc(static_cast<size_t>(recipe.width) * recipe.height,
+                                            sizeof(Rgb)))};
+    if (canvas.pixels == nullptr) return false;
+    recipe.paint(canvas);
+    const std::string file = path.string();
+    int written = 0;
+    switch (recipe.format) {
+    case Format::Png:
+        written = stbi_write_png(file.c_str(), canvas.width, canvas.height, 3, canvas.pixels,
+                                 canvas.width * 3);
+        break;
+    case Format::Bmp:
+        written = stbi_write_bmp(file.c_str(), canvas.width, canvas.height, 3, canvas.pixels);
+        break;
+    case Format::Tga:
+        written = stbi_write_tga(file.c_str(), canvas.width, canvas.height, 3, canvas.pixels);
+        break;
+    case Format::Jpeg:
+        written = stbi_write_jpg(file.c_str(), canvas.width, canvas.height, 3, canvas.pixels, 92);
+        break;
+    }
+    free(canvas.pixels);
+    return written != 0;
+}
+
+} // namespace
+
+bool PrepareAssets(const char *assetFolder, const char *fontSource, char *error, size_t capacity) {
+    namespace fs = std::filesystem;
+    std::error_code failure;
+    const fs::path folder(assetFolder);
+    fs::create_directories(folder, failure);
+    if (!fs::is_directory(folder)) {
+        snprintf(error, capacity, "cannot make the asset folder %s", assetFolder);
+        return false;
+    }
+    for (const ImageRecipe &recipe : kImages) {
+        const fs::path path = folder / recipe.name;
+        if (fs::exists(path)) continue;
+        if (!WriteImage(recipe, path)) {
+            snprintf(error, capacity, "cannot write %s", path.string().c_str());
+            return false;
+        }
+    }
+    if (fontSource == nullptr) return true;
+    for (const char *font : kFonts) {
+        const fs::path target = folder / font, source = fs::path(fontSource) / font;
+        if (fs::exists(target) || !fs::exists(source)) continue;
+        if (!fs::copy_file(source, target, failure)) {
+            snprintf(error, capacity, "cannot copy %s into %s", font, assetFolder);
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,22 @@
+// The live view on Windows: the frames are presented into the host's window
+// by the renderer; this only keeps the pace.
+#include "live_view.h"
+
+#include <new>
+
+#include "live_view_pacing.h"
+
+struct LiveView {
+    FramePacer pacer;
+};
+
+bool LiveViewUsesHostWindow() { return true; }
+
+LiveView *OpenLiveView(int32_t, int32_t, char *, size_t) { return new (std::nothrow) LiveView(); }
+
+bool ShowLiveFrame(LiveView *view, const RgbImage &) {
+    view->pacer.Wait();
+    return true;
+}
+
+void CloseLiveView(LiveView *view) { delete view; }

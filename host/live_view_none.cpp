@@ -1,0 +1,17 @@
+// The live view of a build without X11.
+#include "live_view.h"
+
+#include <stdio.h>
+
+struct LiveView {};
+
+bool LiveViewUsesHostWindow() { return false; }
+
+LiveView *OpenLiveView(int32_t, int32_t, char *error, size_t capacity) {
+    snprintf(error, capacity, "this r3ddemo was built without X11 (install libx11-dev)");
+    return nullptr;
+}
+
+bool ShowLiveFrame(LiveView *, const RgbImage &) { return true; }
+
+void CloseLiveView(LiveView *) {}

@@ -1,0 +1,150 @@
+// Viewport, loading and record helpers of the scenes.
+#include "scene_kit.h"
+
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "demo_assets.h"
+
+namespace {
+
+constexpr int32_t kBackgroundKind = 0;
+constexpr int32_t kTextureKind = 2;
+// Texture attribute bits: 0 bilinear filtering, 4 texels not modulated.
+constexpr int32_t kTextureBilinear = 0x1;
+constexpr int32_t kTextureUnmodulated = 0x10;
+
+// Where the sky's painted horizon lies, as a share of its height from the top.
+constexpr double kSkyHorizonShare = 0.40;
+
+struct TextureRecipe {
+    int32_t id;
+    const char *name;
+    int32_t flags;
+};
+
+const TextureRecipe kTextures[] = {
+    {CrateTextureId, kCrateImage, kTextureBilinear},
+    {FloorTextureId, kFloorImage, kTextureBilinear},
+    // Nearest texels keep the holes' edges sharp; the plate shows as painted.
+    {GrilleTextureId, kGrilleImage, kTextureUnmodulated},
+};
+
+int32_t LoadNamedImage(DemoStage *stage, int32_t id, const char *name,
+                       const ImageAttributes &attributes, int32_t kind) {
+    Channel *channel = &stage->channel;
+    const char *nameRef = name;
+    int32_t result = channel->ops.LoadImage(channel, id, &nameRef, &attributes, kind);
+    if (result != ResultOk) StageWarn(stage, "cannot load %s (result %d)", name, result);
+    return result;
+}
+
+} // namespace
+
+void StageWarn(const DemoStage *stage, const char *format, ...) {
+    if (stage->warn == nullptr) return;
+    char text[256];
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    stage->warn(stage->warnContext, text);
+}
+
+void UseViewport(Viewport *viewport, ViewRect rect, int32_t mode) {
+    viewport->ops.SetViewportOrigin(viewport, rect.x, rect.y);
+    viewport->ops.SetViewportSize(viewport, rect.width, rect.height);
+    viewport->ops.SetRenderMode(viewport, mode);
+}
+
+void ClearViewport(Viewport *viewport, ColourRGB colour) {
+    viewport->ops.SetBackgroundColour(viewport, &colour);
+    viewport->ops.Clear(viewport, 1, 1);
+}
+
+bool CreateStageViewports(DemoStage *stage, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        Viewport *viewport = &stage->viewports[i];
+        viewport->channel = &stage->channel;
+        int32_t result = stage->channel.ops.CreateViewport(viewport);
+        if (result != ResultOk) {
+            StageWarn(stage, "cannot create viewport %d (result %d)", i, result);
+            return false;
+        }
+    }
+    return true;
+}
+
+void LoadSky(DemoStage *stage, double focal) {
+    ImageAttributes attributes{};
+    if (LoadNamedImage(stage, SkyImageId, kSkyImage, attributes, kBackgroundKind) != ResultOk)
+        return;
+    int32_t width = 0, height = 0;
+    stage->channel.ops.GetImageSize(&stage->channel, SkyImageId, &width, &height);
+    // Both reference angles 0: the sky is centred for a view straight ahead.
+    attributes.angularWidth = static_cast<float>(width / focal);
+    stage->channel.ops.SetImageAttributes(&stage->channel, SkyImageId, &attributes);
+    Viewport *viewport = &stage->viewports[MainViewport];
+    viewport->ops.SetBackgroundImage(viewport, SkyImageId);
+    viewport->ops.EnableBackgroundImage(viewport, 1);
+}
+
+void ScrollSky(Viewport *viewport, double yaw, double pitch, double focal) {
+    // The painted horizon lies above the image's middle; the vertical angle
+    // is offset so that it lands where the projected horizon is. A negative
+    // angle wraps to just below 2 pi, which the driver brings back to the
+    // small negative difference from the reference 0.
+    int32_t imageHeight = 0, unused = 0;
+    Channel *channel = viewport->channel;
+    channel->ops.GetImageSize(channel, SkyImageId, &unused, &imageHeight);
+    double vertical = pitch + (kSkyHorizonShare - 0.5) * imageHeight / focal;
+    viewport->ops.ScrollBackground(viewport, static_cast<float>(vertical), static_cast<float>(yaw),
+                                   0.0f);
+}
+
+void LoadTextures(DemoStage *stage) {
+    for (const TextureRecipe &texture : kTextures) {
+        ImageAttributes attributes{};
+        attributes.flags = texture.flags;
+        LoadNamedImage(stage, texture.id, texture.name, attributes, kTextureKind);
+    }
+}
+
+void ReloadTextures(DemoStage *stage) {
+    // A load under the same id and name would only change the attributes.
+    for (const TextureRecipe &texture : kTextures)
+        stage->channel.ops.UnloadImage(&stage->channel, texture.id);
+    LoadTextures(stage);
+}
+
+void LoadLargeFont(DemoStage *stage) {
+    int32_t result = stage->channel.ops.LoadFont(&stage->channel, LargeFontId, kLargeFont);
+    if (result != ResultOk) StageWarn(stage, "cannot load font %s (result %d)", kLargeFont, result);
+}
+
+void StartPolygon(Polygon *polygon, int32_t count, ColourRGB colour) {
+    memset(polygon, 0, sizeof *polygon);
+    polygon->vertexCount = count;
+    polygon->colour = colour;
+}
+
+void SetVertexColour(Vertex *vertex, ColourRGB colour) { vertex->colour = colour; }
+
+void SetVertexTexel(Vertex *vertex, double u, double v) {
+    vertex->u = static_cast<float>(u);
+    vertex->v = static_cast<float>(v);
+}
+
+void DrawMarker(Viewport *viewport, const Camera &camera, Vec3 eye, double halfSizeUnits,
+                ColourRGB colour) {
+    Vertex projected{};
+    ProjectVertex(camera, eye, &projected);
+    MarkerPoint marker{};
+    marker.x = projected.x;
+    marker.y = projected.y;
+    marker.z = projected.z;
+    marker.colour = colour;
+    marker.halfSize = static_cast<float>(PixelsAt(camera, halfSizeUnits, eye.z));
+    viewport->ops.DrawPoint(viewport, &marker);
+}

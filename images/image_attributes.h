@@ -1,0 +1,9 @@
+// What an entry keeps of the host's ImageAttributes: the placement angles of
+// a background image, the filtering and modulation choices of a texture.
+#pragma once
+
+#include "image_entries.h"
+
+// A null record counts as the all-zero one.
+void ApplyImageAttributes(ImageEntry *entry, const ImageAttributes *attributes);
+void ApplyTextureAttributes(TextureEntry *entry, const ImageAttributes *attributes);

@@ -1,0 +1,22 @@
+// Calls of the library that are not exported: contexts without a window, for
+// the library's own tests and benchmarks on every target, and a look at what
+// a context has presented.
+#pragma once
+
+#include <stdint.h>
+
+#include "driver/bindings/render_library.h"
+
+namespace r3d {
+
+// A context drawing into width x height pixels that it shows nowhere; option
+// as for R3dCreateRC. 0 on failure.
+R3dContext CreateOffscreenContext(int32_t width, int32_t height, int32_t option);
+// How many times the context's frame has been presented.
+uint32_t PresentCount(R3dContext context);
+// The frame last presented (double-buffered) or the one buffer (single).
+const uint32_t *ShownFrame(R3dContext context);
+// Reads R3D_TRACE again, closing any trace file open so far.
+void ReloadTraceSetting();
+
+} // namespace r3d

@@ -1,0 +1,204 @@
+// The per-pixel stage, specialised at compile time for one state
+// combination: texture fetch, alpha test, depth test and write, colour from
+// the texture and the interpolated or flat colour, blending, and the write.
+// Spans walk one row of a triangle; the fragment form takes the pixels of
+// lines and points with their values already interpolated.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "context.h"
+#include "fixed_point.h"
+#include "fragment_job.h"
+#include "frame_colour.h"
+#include "texture.h"
+
+namespace r3d::pipeline {
+
+#if defined(__GNUC__)
+#define R3D_INLINE inline __attribute__((always_inline))
+#else
+#define R3D_INLINE inline
+#endif
+
+struct Inputs {
+    uint32_t red, green, blue, alpha;
+    float depth, u, v;
+};
+
+R3D_INLINE uint32_t Divide255(uint32_t value) { // value <= 255 * 255, rounded
+    value += 128;
+    return (value + (value >> 8)) >> 8;
+}
+
+R3D_INLINE uint32_t Factor(uint32_t factor, uint32_t source, uint32_t destination,
+                           uint32_t sourceAlpha) {
+    switch (factor) {
+    case kBlendZero: return 0;
+    case kBlendOne: return 255;
+    case kBlendSourceColour: return source;
+    case kBlendInverseSourceColour: return 255 - source;
+    case kBlendSourceAlpha: return sourceAlpha;
+    case kBlendInverseSourceAlpha: return 255 - sourceAlpha;
+    case kBlendDestinationColour: return destination;
+    default: return 255 - destination;
+    }
+}
+
+R3D_INLINE uint32_t BlendChannel(const FragmentJob &job, uint32_t source, uint32_t destination,
+                                 uint32_t sourceAlpha) {
+    uint32_t sum = source * Factor(job.sourceBlend, source, destination, sourceAlpha) +
+                   destination * Factor(job.destinationBlend, source, destination, sourceAlpha);
+    uint32_t result = (sum + 127) / 255;
+    return result > 255 ? 255 : result;
+}
+
+R3D_INLINE float ClampDepth(float depth) {
+    if (!(depth > 0.0f)) return 0.0f;
+    return depth < 1.0f ? depth : 1.0f;
+}
+
+template <uint32_t Code>
+R3D_INLINE void ShadePixel(const FragmentJob &job, uint32_t *colourPixel, float *depthPixel,
+                           const Inputs &in) {
+    constexpr PipelineKey key = DecodePipeline(Code);
+    uint32_t red, green, blue, alpha;
+    if constexpr (key.gouraud) {
+        red = in.red, green = in.green, blue = in.blue, alpha = in.alpha;
+    } else {
+        red = job.flat.red, green = job.flat.green, blue = job.flat.blue, alpha = job.flat.alpha;
+    }
+    if constexpr (key.filter != TextureFilter::None) {
+        uint32_t texel = key.filter == TextureFilter::Bilinear
+                             ? SampleBilinear(job.texture, in.u, in.v)
+                             : SampleNearest(job.texture, in.u, in.v);
+        uint32_t texelAlpha = texel >> 24;
+        if constexpr (key.alphaTest) {
+            if (texelAlpha <= job.alphaReference) return;
+        }
+        uint32_t texelRed = (texel >> 16) & 0xFFu, texelGreen = (texel >> 8) & 0xFFu,
+                 texelBlue = texel & 0xFFu;
+        if constexpr (key.modulate) {
+            red = Multiply255(red, texelRed);
+            green = Multiply255(green, texelGreen);
+            blue = Multiply255(blue, texelBlue);
+            alpha = Multiply255(alpha, texelAlpha);
+        } else {
+            red = texelRed, green = texelGreen, blue = texelBlue, alpha = texelAlpha;
+        }
+    }
+    if constexpr (key.depth) {
+        float depth = ClampDepth(in.depth);
+        float stored = *depthPixel;
+        uint32_t outcome = depth < stored ? kDepthNearer : (depth == stored ? kDepthSame : kDepthFarther);
+        if ((job.depthFunction & outcome) == 0) return;
+        *depthPixel = depth;
+    }
+    if constexpr (key.blend == BlendMode::SourceAlpha) {
+        uint32_t destination = *colourPixel;
+        uint32_t keep = 255 - alpha;
+        red = Divide255(red * alpha + ((destination >> 16) & 0xFFu) * keep);
+        green = Divide255(green * alpha + ((destination >> 8) & 0xFFu) * keep);
+        blue = Divide255(blue * alpha + (destination & 0xFFu) * keep);
+    } else if constexpr (key.blend == BlendMode::General) {
+        uint32_t destination = *colourPixel;
+        red = BlendChannel(job, red, (destination >> 16) & 0xFFu, alpha);
+        green = BlendChannel(job, green, (destination >> 8) & 0xFFu, alpha);
+        blue = BlendChannel(job, blue, destination & 0xFFu, alpha);
+    }
+    *colourPixel = FrameWord(red, green, blue);
+}
+
+// A colour channel across one span in 16.16 fixed point, from its values at
+// both ends, so that every step stays between them.
+struct ChannelRamp {
+    int32_t start, step;
+};
+
+R3D_INLINE int32_t UnitsToFixed(float units) {
+    if (!(units > 0.0f)) return 0;
+    if (units >= 255.0f) return 255 << 16;
+    return static_cast<int32_t>(units * 65536.0f);
+}
+
+R3D_INLINE ChannelRamp RampOf(const Plane &plane, float dx, float dy, int32_t count) {
+    float first = plane.atOrigin + plane.perY * dy + plane.perX * dx;
+    float last = first + plane.perX * static_cast<float>(count - 1);
+    int32_t start = UnitsToFixed(first);
+    int32_t end = UnitsToFixed(last);
+    return {start, count > 1 ? (end - start) / (count - 1) : 0};
+}
+
+R3D_INLINE uint32_t RampAt(const ChannelRamp &ramp, int32_t k) {
+    return static_cast<uint32_t>(ramp.start + ramp.step * k + 0x8000) >> 16;
+}
+
+template <uint32_t Code>
+void Span(const FragmentJob &job, int32_t y, int32_t x0, int32_t x1) {
+    constexpr PipelineKey key = DecodePipeline(Code);
+    const int32_t count = x1 - x0;
+    if (count <= 0) return;
+    const Interpolants &at = job.at;
+    const float dx = static_cast<float>(x0 - at.originX);
+    const float dy = static_cast<float>(y - at.originY);
+    const size_t rowStart = static_cast<size_t>(y) * static_cast<size_t>(job.pitch) +
+                            static_cast<size_t>(x0);
+    uint32_t *colour = job.colour + rowStart;
+    float *depth = job.depth + rowStart;
+
+    ChannelRamp red{}, green{}, blue{}, alpha{};
+    if constexpr (key.gouraud) {
+        red = RampOf(at.red, dx, dy, count);
+        green = RampOf(at.green, dx, dy, count);
+        blue = RampOf(at.blue, dx, dy, count);
+        alpha = RampOf(at.alpha, dx, dy, count);
+    }
+    float depthStart = 0.0f, sStart = 0.0f, tStart = 0.0f, qStart = 1.0f;
+    if constexpr (key.depth)
+        depthStart = at.depth.atOrigin + at.depth.perY * dy + at.depth.perX * dx;
+    if constexpr (key.filter != TextureFilter::None) {
+        sStart = at.s.atOrigin + at.s.perY * dy + at.s.perX * dx;
+        tStart = at.t.atOrigin + at.t.perY * dy + at.t.perX * dx;
+        if constexpr (key.perspective) qStart = at.q.atOrigin + at.q.perY * dy + at.q.perX * dx;
+    }
+
+    for (int32_t k = 0; k < count; ++k) {
+        const float step = static_cast<float>(k);
+        Inputs in{};
+        if constexpr (key.gouraud) {
+            in.red = RampAt(red, k);
+            in.green = RampAt(green, k);
+            in.blue = RampAt(blue, k);
+            in.alpha = RampAt(alpha, k);
+        }
+        if constexpr (key.depth) in.depth = depthStart + at.depth.perX * step;
+        if constexpr (key.filter != TextureFilter::None) {
+            float s = sStart + at.s.perX * step;
+            float t = tStart + at.t.perX * step;
+            if constexpr (key.perspective) {
+                float q = qStart + at.q.perX * step;
+                float inverse = q > 1e-30f ? 1.0f / q : 1e30f;
+                s *= inverse;
+                t *= inverse;
+            }
+            in.u = s;
+            in.v = t;
+        }
+        ShadePixel<Code>(job, colour + k, depth + k, in);
+    }
+}
+
+template <uint32_t Code>
+void Fragments(const FragmentJob &job, const PointFragment *fragments, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        const PointFragment &fragment = fragments[i];
+        size_t offset = static_cast<size_t>(fragment.y) * static_cast<size_t>(job.pitch) +
+                        static_cast<size_t>(fragment.x);
+        Inputs in{fragment.red, fragment.green, fragment.blue, fragment.alpha,
+                  fragment.depth, fragment.u,   fragment.v};
+        ShadePixel<Code>(job, job.colour + offset, job.depth + offset, in);
+    }
+}
+
+} // namespace r3d::pipeline

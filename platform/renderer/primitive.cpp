@@ -1,0 +1,198 @@
+// Primitive assembly. Polygons (and triangles and quadrilaterals, which are
+// polygons of three and four vertices) are culled by their signed area and
+// drawn as fans of triangles; the top-left rule makes the fan's inner edges
+// seamless. Everything here works on the caller's array in place: nothing is
+// allocated per call.
+#include "primitive.h"
+
+#include "guard_band.h"
+#include "line_raster.h"
+#include "r3d_result.h"
+#include "texture.h"
+#include "triangle_raster.h"
+#include "vertex_fetch.h"
+
+namespace r3d {
+namespace {
+
+struct Plan {
+    VertexArray array;
+    PixelStage stage;
+    FragmentJob job;
+    ClipRect clip;
+    bool gouraud;
+    bool cullBack;
+};
+
+Rgba8 FlatOf(const ScreenVertex &vertex) {
+    return {RoundUnits(vertex.red), RoundUnits(vertex.green), RoundUnits(vertex.blue),
+            RoundUnits(vertex.alpha)};
+}
+
+bool OutsideClip(const ScreenVertex &a, const ScreenVertex &b, const ScreenVertex &c,
+                 const ClipRect &clip) {
+    auto below = [](float p, float q, float r, float bound) {
+        return p < bound && q < bound && r < bound;
+    };
+    auto above = [](float p, float q, float r, float bound) {
+        return p > bound && q > bound && r > bound;
+    };
+    return below(a.x, b.x, c.x, static_cast<float>(clip.left)) ||
+           above(a.x, b.x, c.x, static_cast<float>(clip.right)) ||
+           below(a.y, b.y, c.y, static_cast<float>(clip.top)) ||
+           above(a.y, b.y, c.y, static_cast<float>(clip.bottom));
+}
+
+void FanTriangle(Plan &plan, const ScreenVertex &a, const ScreenVertex &b, const ScreenVertex &c) {
+    if (OutsideClip(a, b, c, plan.clip)) return;
+    if (InsideGuardBand(a) && InsideGuardBand(b) && InsideGuardBand(c)) {
+        DrawTriangle(a, b, c, plan.clip, plan.stage.span, plan.job);
+        return;
+    }
+    const ScreenVertex corners[3] = {a, b, c};
+    ScreenVertex clipped[kMaxClippedVertices];
+    int count = ClipToGuardBand(corners, 3, clipped);
+    for (int i = 1; i + 1 < count; ++i)
+        DrawTriangle(clipped[0], clipped[i], clipped[i + 1], plan.clip, plan.stage.span, plan.job);
+}
+
+// A convex polygon of count vertices from first on.
+void DrawPolygon(Plan &plan, uint32_t first, uint32_t count) {
+    // Twice the signed area in window pixels, y down: positive clockwise.
+    double area = 0.0;
+    ScreenVertex previous = FetchVertex(plan.array, first + count - 1);
+    for (uint32_t i = 0; i < count; ++i) {
+        ScreenVertex current = FetchVertex(plan.array, first + i);
+        area += static_cast<double>(previous.x) * current.y -
+                static_cast<double>(current.x) * previous.y;
+        previous = current;
+    }
+    if (area == 0.0 || (plan.cullBack && area < 0.0)) return;
+    ScreenVertex pivot = FetchVertex(plan.array, first);
+    if (!plan.gouraud) {
+        // Vertex colours drawn flat take the first vertex's; formats
+        // without colour keep the drawing colour.
+        if (plan.array.format->hasColour) plan.job.flat = FlatOf(pivot);
+    }
+    ScreenVertex second = FetchVertex(plan.array, first + 1);
+    for (uint32_t i = 2; i < count; ++i) {
+        ScreenVertex third = FetchVertex(plan.array, first + i);
+        FanTriangle(plan, pivot, second, third);
+        second = third;
+    }
+}
+
+void DrawSegment(Plan &plan, FragmentSink &sink, ScreenVertex from, ScreenVertex to) {
+    if (!plan.gouraud) {
+        to.red = from.red, to.green = from.green, to.blue = from.blue, to.alpha = from.alpha;
+    }
+    DrawLine(from, to, plan.clip, sink);
+}
+
+} // namespace
+
+bool CountFits(int32_t primitive, uint32_t count) {
+    switch (primitive) {
+    case R3dPoints: return count >= 1;
+    case R3dLineList: return count >= 2 && count % 2 == 0;
+    case R3dLineStrip: return count >= 2;
+    case R3dTriangle: return count >= 3 && count % 3 == 0;
+    case R3dQuad: return count >= 4 && count % 4 == 0;
+    case R3dPolygon: return count >= 3;
+    default: return false;
+    }
+}
+
+int32_t DrawPrimitive(Context &context, int32_t primitive, int32_t format, uint32_t count,
+                      int32_t stride, const void *vertices) {
+    const VertexFormat *vertexFormat = FindVertexFormat(format);
+    if (vertexFormat == nullptr) return R3dErrorArgument;
+    switch (primitive) {
+    case R3dPoints: case R3dLineList: case R3dLineStrip: case R3dTriangle: case R3dQuad:
+    case R3dPolygon: break;
+    default: return R3dErrorArgument;
+    }
+    if (!CountFits(primitive, count)) return R3dErrorCount;
+    if (stride < vertexFormat->size) return R3dErrorStride;
+
+    const RenderState &state = context.state;
+    const Texture *texture = nullptr;
+    if ((state.bits & R3dBitTexture) != 0 && vertexFormat->hasTexture)
+        texture = FindTexture(state.texture);
+
+    Plan plan{};
+    plan.array.bytes = static_cast<const uint8_t *>(vertices);
+    plan.array.stride = static_cast<size_t>(stride);
+    plan.array.format = vertexFormat;
+    plan.array.perspective = texture != nullptr && (state.bits & R3dBitPerspective) != 0;
+    int32_t checked = CheckVertexArray(plan.array, count);
+    if (checked != R3dOk) return checked;
+
+    bool linesOrPoints =
+        primitive == R3dPoints || primitive == R3dLineList || primitive == R3dLineStrip;
+    plan.gouraud = vertexFormat->hasColour && (state.bits & R3dBitGouraud) != 0;
+    plan.cullBack = (state.bits & R3dBitCullBack) != 0;
+    plan.clip = DrawingRect(context, !vertexFormat->fixed);
+
+    PipelineKey key{};
+    // Lines and points carry their colour in each fragment: flat shading
+    // there is a constant colour per segment or point.
+    key.gouraud = linesOrPoints ? vertexFormat->hasColour : plan.gouraud;
+    key.filter = texture == nullptr ? TextureFilter::None
+                 : (state.bits & R3dBitBilinear) != 0 ? TextureFilter::Bilinear
+                                                     : TextureFilter::Nearest;
+    key.perspective = plan.array.perspective;
+    key.depth = (state.bits & R3dBitDepth) != 0;
+    key.alphaTest = (state.bits & R3dBitAlphaTest) != 0;
+    key.modulate = (state.bits & R3dBitModulate) != 0;
+    if ((state.bits & R3dBitBlend) == 0)
+        key.blend = BlendMode::Off;
+    else if (state.sourceBlend == kBlendSourceAlpha &&
+             state.destinationBlend == kBlendInverseSourceAlpha)
+        key.blend = BlendMode::SourceAlpha;
+    else
+        key.blend = BlendMode::General;
+    plan.stage = SelectPixelStage(CanonicalPipeline(key));
+
+    FragmentJob &job = plan.job;
+    job.colour = context.drawBuffer;
+    job.depth = context.depthBuffer;
+    job.pitch = context.width;
+    job.flat = RgbaFromPacked(state.drawColour);
+    if (texture != nullptr) job.texture = ViewOf(*texture);
+    job.depthFunction = state.depthFunction;
+    job.alphaReference = state.alphaReference;
+    job.sourceBlend = state.sourceBlend;
+    job.destinationBlend = state.destinationBlend;
+    if (plan.clip.Empty()) return R3dOk;
+
+    if (linesOrPoints) {
+        FragmentSink sink;
+        sink.shade = plan.stage.fragments;
+        sink.job = &plan.job;
+        sink.perspective = plan.array.perspective;
+        if (primitive == R3dPoints) {
+            for (uint32_t i = 0; i < count; ++i)
+                DrawPoint(FetchVertex(plan.array, i), plan.clip, sink);
+        } else if (primitive == R3dLineList) {
+            for (uint32_t i = 0; i + 1 < count; i += 2)
+                DrawSegment(plan, sink, FetchVertex(plan.array, i),
+                            FetchVertex(plan.array, i + 1));
+        } else {
+            ScreenVertex from = FetchVertex(plan.array, 0);
+            for (uint32_t i = 1; i < count; ++i) {
+                ScreenVertex to = FetchVertex(plan.array, i);
+                DrawSegment(plan, sink, from, to);
+                from = to;
+            }
+        }
+        sink.Flush();
+        return R3dOk;
+    }
+
+    uint32_t size = primitive == R3dTriangle ? 3 : primitive == R3dQuad ? 4 : count;
+    for (uint32_t first = 0; first + size <= count; first += size) DrawPolygon(plan, first, size);
+    return R3dOk;
+}
+
+} // namespace r3d

@@ -1,0 +1,67 @@
+// Textures: one table for the whole process, so a texture outlives the
+// context it was made on; power-of-two sizes; texels kept as 0xAARRGGBB.
+// Nearest and bilinear sampling with repeat.
+#pragma once
+
+#include <stdint.h>
+
+#include "driver/bindings/render_library.h"
+#include "fixed_point.h"
+#include "fragment_job.h"
+
+namespace r3d {
+
+constexpr int32_t kMaxTextureSide = 8192;
+
+struct Texture {
+    int32_t width, height, widthShift;
+    uint32_t *texels;
+};
+
+const Texture *FindTexture(R3dTexture handle);
+// 0 for a size that is not a power of two in [1, kMaxTextureSide], another
+// bits per pixel than 32, a full table or no memory.
+R3dTexture NewTexture(int32_t bitsPerPixel, int32_t width, int32_t height);
+int32_t LoadTexture(R3dTexture handle, int32_t sourceBits, int32_t textureBits, int32_t width,
+                    int32_t height, int32_t pitch, const void *pixels);
+int32_t FreeTexture(R3dTexture handle);
+
+TextureView ViewOf(const Texture &texture);
+
+inline uint32_t SampleNearest(const TextureView &view, float u, float v) {
+    int32_t x = FloorToInt(u * view.width) & view.widthMask;
+    int32_t y = FloorToInt(v * view.height) & view.heightMask;
+    return view.texels[(y << view.widthShift) | x];
+}
+
+// a + (b - a) * weight / 256 in each byte, weight in [0, 256], rounded.
+inline uint32_t LerpTexel(uint32_t a, uint32_t b, uint32_t weight) {
+    uint32_t keep = 256 - weight;
+    uint32_t redBlue = ((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * weight + 0x00800080u) >> 8;
+    uint32_t alphaGreen =
+        (((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * weight + 0x00800080u) >> 8;
+    return (redBlue & 0x00FF00FFu) | ((alphaGreen & 0x00FF00FFu) << 8);
+}
+
+inline uint32_t FilterWeight(float fraction) {
+    int32_t weight = FloorToInt(fraction * 256.0f + 0.5f);
+    return static_cast<uint32_t>(weight < 0 ? 0 : (weight > 256 ? 256 : weight));
+}
+
+// Texel centres at (i + 0.5) / size; the four nearest texels weighted.
+inline uint32_t SampleBilinear(const TextureView &view, float u, float v) {
+    float x = u * view.width - 0.5f;
+    float y = v * view.height - 0.5f;
+    int32_t x0 = FloorToInt(x);
+    int32_t y0 = FloorToInt(y);
+    uint32_t weightX = FilterWeight(x - static_cast<float>(x0));
+    uint32_t weightY = FilterWeight(y - static_cast<float>(y0));
+    int32_t left = x0 & view.widthMask, right = (x0 + 1) & view.widthMask;
+    const uint32_t *top = view.texels + ((y0 & view.heightMask) << view.widthShift);
+    const uint32_t *bottom = view.texels + (((y0 + 1) & view.heightMask) << view.widthShift);
+    uint32_t upper = LerpTexel(top[left], top[right], weightX);
+    uint32_t lower = LerpTexel(bottom[left], bottom[right], weightX);
+    return LerpTexel(upper, lower, weightY);
+}
+
+} // namespace r3d

@@ -1,0 +1,141 @@
+// Triangle set-up and scan conversion. A pixel belongs to the triangle when
+// its centre lies inside, or on a left edge, or on a horizontal top edge
+// (the top-left rule), computed exactly on the snapped vertices: each edge's
+// crossing of every row is walked by an integer quotient and remainder, so
+// two triangles sharing an edge split its pixels between them exactly.
+#include "triangle_raster.h"
+
+#include <utility>
+
+#include "fixed_point.h"
+
+namespace r3d {
+namespace {
+
+struct Snapped {
+    int64_t x, y;
+    const ScreenVertex *vertex;
+};
+
+// The first pixel column whose centre lies at or right of the edge's
+// crossing of the current row: the first pixel in for a left edge, the
+// first pixel out for a right edge.
+struct EdgeWalk {
+    int64_t column, remainder, denominator, columnStep, remainderStep;
+
+    void Start(const Snapped &top, const Snapped &bottom, int64_t row) {
+        int64_t dy = bottom.y - top.y; // > 0
+        int64_t dx = bottom.x - top.x;
+        denominator = kSubpixel * dy;
+        int64_t centreY = row * kSubpixel + kHalfPixel;
+        int64_t numerator = top.x * dy + (centreY - top.y) * dx - kHalfPixel * dy;
+        int64_t shifted = numerator + denominator - 1; // ceil through floor
+        column = FloorDiv(shifted, denominator);
+        remainder = shifted - column * denominator;
+        int64_t step = kSubpixel * dx;
+        columnStep = FloorDiv(step, denominator);
+        remainderStep = step - columnStep * denominator;
+    }
+
+    void Next() {
+        column += columnStep;
+        remainder += remainderStep;
+        if (remainder >= denominator) {
+            ++column;
+            remainder -= denominator;
+        }
+    }
+};
+
+Plane PlaneOf(double a0, double a1, double a2, const double dx[2], const double dy[2],
+              double area, double offsetX, double offsetY) {
+    double d1 = a1 - a0, d2 = a2 - a0;
+    double perX = (d1 * dy[1] - d2 * dy[0]) / area;
+    double perY = (d2 * dx[0] - d1 * dx[1]) / area;
+    return {static_cast<float>(a0 + perX * offsetX + perY * offsetY), static_cast<float>(perX),
+            static_cast<float>(perY)};
+}
+
+void SetUpPlanes(const Snapped &v0, const Snapped &v1, const Snapped &v2, int64_t area2,
+                 Interpolants &at) {
+    const double scale = 1.0 / static_cast<double>(kSubpixel);
+    double dx[2] = {static_cast<double>(v1.x - v0.x) * scale,
+                    static_cast<double>(v2.x - v0.x) * scale};
+    double dy[2] = {static_cast<double>(v1.y - v0.y) * scale,
+                    static_cast<double>(v2.y - v0.y) * scale};
+    double area = static_cast<double>(area2) * scale * scale;
+    at.originX = static_cast<int32_t>(FloorDiv(v0.x, kSubpixel));
+    at.originY = static_cast<int32_t>(FloorDiv(v0.y, kSubpixel));
+    double offsetX = static_cast<double>(at.originX) + 0.5 - static_cast<double>(v0.x) * scale;
+    double offsetY = static_cast<double>(at.originY) + 0.5 - static_cast<double>(v0.y) * scale;
+    const ScreenVertex &a = *v0.vertex, &b = *v1.vertex, &c = *v2.vertex;
+    auto plane = [&](float ScreenVertex::*field) {
+        return PlaneOf(a.*field, b.*field, c.*field, dx, dy, area, offsetX, offsetY);
+    };
+    at.red = plane(&ScreenVertex::red);
+    at.green = plane(&ScreenVertex::green);
+    at.blue = plane(&ScreenVertex::blue);
+    at.alpha = plane(&ScreenVertex::alpha);
+    at.depth = plane(&ScreenVertex::z);
+    at.s = plane(&ScreenVertex::s);
+    at.t = plane(&ScreenVertex::t);
+    at.q = plane(&ScreenVertex::q);
+}
+
+int32_t Clamp(int64_t value, int32_t low, int32_t high) {
+    return static_cast<int32_t>(value < low ? low : (value > high ? high : value));
+}
+
+} // namespace
+
+void DrawTriangle(const ScreenVertex &a, const ScreenVertex &b, const ScreenVertex &c,
+                  const ClipRect &clip, SpanFunction span, FragmentJob &job) {
+    Snapped v[3] = {{SnapToSubpixel(a.x), SnapToSubpixel(a.y), &a},
+                    {SnapToSubpixel(b.x), SnapToSubpixel(b.y), &b},
+                    {SnapToSubpixel(c.x), SnapToSubpixel(c.y), &c}};
+    int64_t area2 = (v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[2].x - v[0].x) * (v[1].y - v[0].y);
+    if (area2 == 0) return;
+
+    // Sort by y: top, middle, bottom.
+    Snapped top = v[0], middle = v[1], bottom = v[2];
+    if (middle.y < top.y) std::swap(top, middle);
+    if (bottom.y < middle.y) std::swap(middle, bottom);
+    if (middle.y < top.y) std::swap(top, middle);
+
+    int64_t firstRow = FirstCentreAtOrAfter(top.y);
+    int64_t middleRow = FirstCentreAtOrAfter(middle.y);
+    int64_t endRow = FirstCentreAtOrAfter(bottom.y);
+    if (firstRow < clip.top) firstRow = clip.top;
+    if (endRow > clip.bottom) endRow = clip.bottom;
+    if (firstRow >= endRow) return;
+
+    // Whether the middle vertex lies left of the long edge top-bottom.
+    int64_t side = (bottom.x - top.x) * (middle.y - top.y) - (middle.x - top.x) * (bottom.y - top.y);
+    if (side == 0) return;
+    bool middleOnLeft = side > 0;
+
+    SetUpPlanes(v[0], v[1], v[2], area2, job.at);
+
+    EdgeWalk longEdge, shortEdge;
+    longEdge.Start(top, bottom, firstRow);
+    int64_t row = firstRow;
+    for (int part = 0; part < 2; ++part) {
+        int64_t partEnd = part == 0 ? (middleRow < endRow ? middleRow : endRow) : endRow;
+        if (row >= partEnd) continue;
+        if (part == 0)
+            shortEdge.Start(top, middle, row);
+        else
+            shortEdge.Start(middle, bottom, row);
+        for (; row < partEnd; ++row) {
+            const EdgeWalk &left = middleOnLeft ? shortEdge : longEdge;
+            const EdgeWalk &right = middleOnLeft ? longEdge : shortEdge;
+            int32_t x0 = Clamp(left.column, clip.left, clip.right);
+            int32_t x1 = Clamp(right.column, clip.left, clip.right);
+            if (x0 < x1) span(job, static_cast<int32_t>(row), x0, x1);
+            longEdge.Next();
+            shortEdge.Next();
+        }
+    }
+}
+
+} // namespace r3d

@@ -1,0 +1,179 @@
+// The image decoder: stb_image built for hostile files. Only PNG, BMP, TGA
+// and JPEG are compiled in, images wider or higher than ImageMaxSide are
+// refused before any pixel memory is taken, and every block the decoder
+// takes comes from MMmalloc (so the host's memory service, and any failure
+// it injects, governs it) under a cap on the decoder's live bytes. The file
+// is read through callbacks that notice when the decoder asks for bytes the
+// file does not hold: stb_image fills those with zeros and may report
+// success, so such a file counts as cut short.
+#include "image_decoder.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "image_loader.h"
+
+namespace {
+
+// ---------------------------------------------------------------- memory
+
+uint32_t gDecodeMemoryCap = DefaultDecodeMemoryCap;
+uint64_t gDecodeBytesLive = 0;
+bool gCapReached = false;
+bool gMemoryRefused = false;
+
+// Each block carries its size in front, so that a reallocation knows how
+// much to copy; 16 bytes keep the service's alignment.
+constexpr size_t kBlockHeader = 16;
+
+void *DecodeAllocate(size_t size) {
+    if (size > gDecodeMemoryCap - gDecodeBytesLive || size > UINT32_MAX - kBlockHeader) {
+        gCapReached = true;
+        return nullptr;
+    }
+    void *block = MMmalloc(static_cast<uint32_t>(size + kBlockHeader));
+    if (block == nullptr) {
+        gMemoryRefused = true;
+        return nullptr;
+    }
+    memcpy(block, &size, sizeof size);
+    gDecodeBytesLive += size;
+    return static_cast<uint8_t *>(block) + kBlockHeader;
+}
+
+size_t SizeOfBlock(void *data) {
+    size_t size;
+    memcpy(&size, static_cast<uint8_t *>(data) - kBlockHeader, sizeof size);
+    return size;
+}
+
+void DecodeRelease(void *data) {
+    if (data == nullptr) return;
+    gDecodeBytesLive -= SizeOfBlock(data);
+    MMfree(static_cast<uint8_t *>(data) - kBlockHeader);
+}
+
+// Like realloc: on failure the old block stays valid and the decoder frees it.
+void *DecodeReallocate(void *data, size_t size) {
+    if (data == nullptr) return DecodeAllocate(size);
+    size_t oldSize = SizeOfBlock(data);
+    void *grown = DecodeAllocate(size);
+    if (grown == nullptr) return nullptr;
+    memcpy(grown, data, oldSize < size ? oldSize : size);
+    DecodeRelease(data);
+    return grown;
+}
+
+} // namespace
+
+#define STBI_ONLY_PNG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_TGA
+#define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#define STBI_MAX_DIMENSIONS ImageMaxSide
+#define STBI_MALLOC(size) DecodeAllocate(size)
+#define STBI_REALLOC(block, size) DecodeReallocate(block, size)
+#define STBI_FREE(block) DecodeRelease(block)
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+namespace {
+
+// ---------------------------------------------------------------- reading
+
+struct FileReader {
+    FILE *file;
+    const char *staging; // the decoder's own refill buffer, from its first read
+    bool readPastEnd;
+};
+
+// The decoder refills its staging buffer, where a short read at the end of
+// the file is normal, and reads runs of pixels straight into its own
+// buffers, where a short read means the file ends early. Nothing at all is
+// left for a read that asks for something: the file ends early either way.
+int ReadFile(void *user, char *data, int size) {
+    FileReader *reader = static_cast<FileReader *>(user);
+    if (reader->staging == nullptr) reader->staging = data;
+    if (size <= 0) return 0;
+    size_t got = fread(data, 1, static_cast<size_t>(size), reader->file);
+    if (got == 0 || (got < static_cast<size_t>(size) && data != reader->staging)) {
+        reader->readPastEnd = true;
+    }
+    return static_cast<int>(got);
+}
+
+void SkipFile(void *user, int count) {
+    FileReader *reader = static_cast<FileReader *>(user);
+    if (count > 0) fseek(reader->file, count, SEEK_CUR);
+}
+
+int AtEndOfFile(void *user) { return feof(static_cast<FileReader *>(user)->file); }
+
+const stbi_io_callbacks kFileCallbacks = {ReadFile, SkipFile, AtEndOfFile};
+
+// ---------------------------------------------------------------- results
+
+// The decoder's reasons that name a file it recognises but does not handle.
+const char *const kUnsupportedReasons[] = {
+    "unknown image type", "BMP RLE", "BMP JPEG/PNG", "unknown BMP", "only 8-bit", "unsupported",
+};
+
+bool IsUnsupported(const char *reason) {
+    if (reason == nullptr) return false;
+    for (const char *unsupported : kUnsupportedReasons) {
+        if (strcmp(reason, unsupported) == 0) return true;
+    }
+    return false;
+}
+
+int32_t FailureCode() {
+    if (gMemoryRefused) return ImageNoMemory;
+    const char *reason = stbi_failure_reason();
+    if (gCapReached || (reason != nullptr && strcmp(reason, "too large") == 0)) {
+        return ImageTooLarge;
+    }
+    return IsUnsupported(reason) ? ImageFormatUnsupported : ImageFileCorrupt;
+}
+
+} // namespace
+
+void SetDecodeMemoryCap(uint32_t bytes) { gDecodeMemoryCap = bytes; }
+
+int32_t DecodeImageFile(const char *path, DecodedImage *image) {
+    FILE *file = fopen(path, "rb");
+    if (file == nullptr) return ImageFileNotFound;
+
+    gDecodeBytesLive = 0;
+    gCapReached = false;
+    gMemoryRefused = false;
+    FileReader reader = {file, nullptr, false};
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    stbi_uc *rgb =
+        stbi_load_from_callbacks(&kFileCallbacks, &reader, &width, &height, &channels, 3);
+    fclose(file);
+
+    if (rgb == nullptr) return FailureCode();
+    if (reader.readPastEnd) {
+        stbi_image_free(rgb);
+        return ImageFileCorrupt;
+    }
+    if (width < 1 || height < 1 || width > ImageMaxSide || height > ImageMaxSide) {
+        stbi_image_free(rgb);
+        return ImageTooLarge;
+    }
+    image->rgb = rgb;
+    image->width = width;
+    image->height = height;
+    return ImageServiceOk;
+}
+
+void ReleaseDecodedImage(DecodedImage *image) {
+    stbi_image_free(image->rgb);
+    image->rgb = nullptr;
+}

@@ -1,0 +1,94 @@
+// DrawWireFlat and DrawWireSmooth: a polygon's closed outline, or only the
+// edges its edge mask leaves visible, as one line primitive.
+#include "outline_polygons.h"
+
+#include "polygon_states.h"
+#include "vertex_layouts.h"
+#include "../driver/channel.h"
+
+namespace {
+
+// The render-mode bit that draws every edge whatever the mask says.
+constexpr int32_t AllEdgesFlag = 0x2000;
+
+// The longest list a record allows: two vertices for each of 16 edges. The
+// closed outline needs 17.
+constexpr int32_t OutlineMaxVertices = 2 * PolygonMaxVertices;
+
+// The outline as vertex indices into the record, and its primitive.
+struct Outline {
+    int32_t primitive;
+    int32_t count;
+    uint8_t indices[OutlineMaxVertices];
+};
+
+union OutlineVertices {
+    PositionVertex position[OutlineMaxVertices];
+    ColourVertex colour[OutlineMaxVertices];
+};
+
+// One outline and one array for the whole driver, used within one call.
+Outline gOutline;
+OutlineVertices gOutlineVertices;
+
+void Append(Outline *outline, int32_t from, int32_t to) {
+    outline->indices[outline->count++] = static_cast<uint8_t>(from);
+    outline->indices[outline->count++] = static_cast<uint8_t>(to);
+}
+
+// Bit i of the mask hides edge i, from vertex i to vertex i + 1; the last
+// edge closes the polygon back to vertex 0. A mask of 0, or the all-edges
+// flag, draws the closed outline, which repeats vertex 0 at the end (a
+// polygon without vertices then draws the record's vertex 0 alone). Any
+// other mask, even one with only bits past the last edge, draws the edges
+// as separate segments.
+const Outline &BuildOutline(Viewport *viewport, const struct Polygon *polygon) {
+    Outline *outline = &gOutline;
+    int32_t count = UsedVertexCount(polygon);
+    uint32_t hidden = static_cast<uint32_t>(polygon->edgeMask);
+    outline->count = 0;
+
+    if (hidden == 0 || (viewport->renderMode & AllEdgesFlag) != 0) {
+        outline->primitive = R3dLineStrip;
+        for (int32_t i = 0; i < count; ++i)
+            outline->indices[outline->count++] = i;
+        outline->indices[outline->count++] = 0;
+        return *outline;
+    }
+
+    outline->primitive = R3dLineList;
+    for (int32_t i = 0; i + 1 < count; ++i)
+        if ((hidden & (1u << i)) == 0) Append(outline, i, i + 1);
+    // Without vertices there is no closing edge: the list stays empty.
+    if (count > 0 && (hidden & (1u << (count - 1))) == 0) Append(outline, count - 1, 0);
+    return *outline;
+}
+
+} // namespace
+
+int32_t DrawWireFlat(Viewport *viewport, const struct Polygon *polygon) {
+    R3dContext context = ContextOf(viewport);
+    SendFlatColour(context, polygon);
+    SendTransparency(context, polygon->transparency);
+
+    const Outline &outline = BuildOutline(viewport, polygon);
+    for (int32_t i = 0; i < outline.count; ++i)
+        WritePosition(&gOutlineVertices.position[i], polygon->vertices[outline.indices[i]]);
+    return R3dPrimitive(context, outline.primitive, FormatPosition,
+                        static_cast<uint16_t>(outline.count), sizeof(PositionVertex),
+                        &gOutlineVertices);
+}
+
+int32_t DrawWireSmooth(Viewport *viewport, const struct Polygon *polygon) {
+    R3dContext context = ContextOf(viewport);
+    float alpha = VertexAlpha(polygon);
+    // No state 50: each vertex brings its own colour.
+    SendTransparency(context, polygon->transparency);
+
+    const Outline &outline = BuildOutline(viewport, polygon);
+    for (int32_t i = 0; i < outline.count; ++i)
+        WriteColour(&gOutlineVertices.colour[i], polygon->vertices[outline.indices[i]], alpha);
+    return R3dPrimitive(context, outline.primitive, FormatPositionColour,
+                        static_cast<uint16_t>(outline.count), sizeof(ColourVertex),
+                        &gOutlineVertices);
+}
