@@ -11,6 +11,17 @@ namespace {
 
 enum CursorShape : int32_t { CursorCross = 0, CursorBars = 1 };
 
+// Signed, the sum in 32-bit wrap-around: past the far edge to width - 1,
+// below 0 to 0, the far edge tested first.
+int32_t MovedWithin(int32_t position, int32_t delta, int32_t extent) {
+    int32_t moved =
+        static_cast<int32_t>(static_cast<uint32_t>(position) + static_cast<uint32_t>(delta));
+    int32_t last = static_cast<int32_t>(static_cast<uint32_t>(extent) - 1u);
+    if (last < moved) return last;
+    if (moved < 0) return 0;
+    return moved;
+}
+
 } // namespace
 
 int32_t SetCursorVisible(Channel *channel, int32_t flag) {
@@ -38,21 +49,6 @@ int32_t SetCursorPosition(Channel *channel, const Point2 *position) {
     channel->cursorY = static_cast<int32_t>(y);
     return 0;
 }
-
-namespace {
-
-// Signed, the sum in 32-bit wrap-around: past the far edge to width - 1,
-// below 0 to 0, the far edge tested first.
-int32_t MovedWithin(int32_t position, int32_t delta, int32_t extent) {
-    int32_t moved =
-        static_cast<int32_t>(static_cast<uint32_t>(position) + static_cast<uint32_t>(delta));
-    int32_t last = static_cast<int32_t>(static_cast<uint32_t>(extent) - 1u);
-    if (last < moved) return last;
-    if (moved < 0) return 0;
-    return moved;
-}
-
-} // namespace
 
 int32_t MoveCursor(Channel *channel, int32_t dx, int32_t dy) {
     channel->cursorX = MovedWithin(channel->cursorX, dx, channel->width);

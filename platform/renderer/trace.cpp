@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "offscreen.h"
+#include "r3d_result.h"
 #include "vertex_fetch.h"
 
 namespace r3d::trace {
@@ -65,8 +66,8 @@ void Primitive(FILE *sink, R3dContext context, int32_t primitive, int32_t format
     fprintf(sink, "R3dPrimitive(context=%u, primitive=%d, format=%d, count=%u, stride=%d, vertices=",
             context, primitive, format, count, stride);
     const VertexFormat *vertexFormat = FindVertexFormat(format);
-    bool readable = vertexFormat != nullptr && vertices != nullptr && count > 0 &&
-                    stride >= vertexFormat->size;
+    // Only an array the call has checked is read.
+    bool readable = vertexFormat != nullptr && (result == R3dOk || result == R3dErrorVertex);
     if (!readable) {
         fprintf(sink, "%p", vertices);
     } else {
@@ -93,8 +94,8 @@ void Bitmap(FILE *sink, R3dContext context, int32_t reserved0, int32_t bitsPerPi
             context, reserved0, bitsPerPixel, width, height, rowBytes, reserved1, reserved2, x, y,
             reserved3);
     int64_t used = bitsPerPixel == 1 ? (int64_t{width} + 7) / 8 : int64_t{width} * 4;
-    bool readable = (bitsPerPixel == 1 || bitsPerPixel == 32) && bits != nullptr && width > 0 &&
-                    height > 0 && rowBytes >= used;
+    bool readable = result == R3dOk && (bitsPerPixel == 1 || bitsPerPixel == 32) && bits != nullptr &&
+                    width > 0 && height > 0 && rowBytes >= used;
     if (!readable) {
         fprintf(sink, "%p", bits);
     } else {
@@ -120,7 +121,7 @@ void LoadTexture(FILE *sink, R3dContext context, int32_t sourceBits, int32_t tex
             "R3dLoadTexture(context=%u, sourceBits=%d, textureBits=%d, reserved0=%d, width=%d, "
             "height=%d, pitch=%d, texture=%u, reserved1=%d, pixels=",
             context, sourceBits, textureBits, reserved0, width, height, pitch, texture, reserved1);
-    if (result == 0)
+    if (result == R3dOk)
         fprintf(sink, "{hash=0x%08x}",
                 HashRows(static_cast<const uint8_t *>(pixels), static_cast<size_t>(pitch),
                          static_cast<size_t>(width) * 4, static_cast<size_t>(height)));

@@ -1,0 +1,261 @@
+// The host's image loader stand-in on real files: every format decodes to
+// the rows that were written, the descriptor is filled before the first row,
+// and each failure gives its own code, leaves the descriptor as it was and
+// leaks nothing, hostile files included.
+#include <gmock/gmock.h>
+
+#include <set>
+
+#include "doubles/driver_fixture.h"
+#include "image_files.h"
+#include "platform/services/image_loader.h"
+
+namespace {
+
+// Four flat quadrants, so that a lossy format can be compared away from the
+// edges between them.
+uint32_t Quadrants(int32_t x, int32_t y, int32_t width, int32_t height) {
+    bool right = x >= width / 2, bottom = y >= height / 2;
+    if (!right && !bottom) return 0xC02010;
+    if (right && !bottom) return 0x10C020;
+    if (!right) return 0x2010C0;
+    return 0xE0E0E0;
+}
+
+struct DeliveredRows {
+    std::vector<int32_t> indices;
+    std::vector<std::vector<uint8_t>> rows;
+    bool describedBeforeFirstRow = false;
+};
+
+DeliveredRows *gDelivered = nullptr;
+
+void RecordRow(void *, ImageDesc *image, int32_t row, const uint8_t *pixels, int32_t count) {
+    if (gDelivered->indices.empty()) {
+        gDelivered->describedBeforeFirstRow =
+            image->pixels != nullptr && image->pitch == image->width * 4 && image->height > 0 &&
+            Services().live.count(image->pixels) == 1 &&
+            Services().live.at(image->pixels) >=
+                static_cast<uint32_t>(image->pitch) * static_cast<uint32_t>(image->height);
+    }
+    gDelivered->indices.push_back(row);
+    gDelivered->rows.emplace_back(pixels, pixels + 3 * count);
+}
+
+const std::set<int32_t> kLoaderCodes = {ImageServiceOk,   ImageFileNotFound, ImageFormatUnsupported,
+                                        ImageFileCorrupt, ImageTooLarge,     ImageNoMemory,
+                                        ImageBadRequest};
+
+} // namespace
+
+class ImageLoaderTest : public DriverTest {
+protected:
+    ImageFolder folder;
+    DeliveredRows delivered;
+    ImageDesc image{};
+
+    void SetUp() override {
+        DriverTest::SetUp();
+        gDelivered = &delivered;
+        ResetImage();
+    }
+    void TearDown() override {
+        if (image.pixels != nullptr) MMfree(image.pixels);
+        image.pixels = nullptr;
+        SetDecodeMemoryCap(DefaultDecodeMemoryCap);
+        DriverTest::TearDown();
+    }
+    void ResetImage() {
+        if (image.pixels != nullptr) MMfree(image.pixels);
+        image = ImageDesc{};
+        image.bytesPerPixel = 4;
+        image.redMask = 0xFF;
+        image.greenMask = 0xFF00;
+        image.blueMask = 0xFF0000;
+        delivered = DeliveredRows{};
+    }
+    int32_t LoadNamed(const char *name) {
+        ResetImage();
+        return LoadImageFile(nullptr, &name, &image, RecordRow);
+    }
+    // A failure leaves the descriptor as the caller gave it.
+    void ExpectUntouched() {
+        EXPECT_EQ(image.pixels, nullptr);
+        EXPECT_EQ(image.width, 0);
+        EXPECT_EQ(image.height, 0);
+        EXPECT_EQ(image.pitch, 0);
+        EXPECT_TRUE(delivered.indices.empty());
+    }
+};
+
+TEST_F(ImageLoaderTest, EveryFormatDeliversItsRowsAfterDescribingTheBlock) {
+    RgbImage source(32, 20, [](int32_t x, int32_t y) { return Quadrants(x, y, 32, 20); });
+    for (ImageFormat format : {ImageFormat::Png, ImageFormat::Bmp, ImageFormat::Tga,
+                               ImageFormat::TgaRle, ImageFormat::Jpeg}) {
+        std::string name = std::string("picture.") + NameOf(format);
+        folder.Write(name, format, source);
+        ASSERT_EQ(LoadNamed(name.c_str()), ImageServiceOk) << name;
+        EXPECT_EQ(image.width, 32);
+        EXPECT_EQ(image.height, 20);
+        EXPECT_EQ(image.pitch, 128);
+        EXPECT_TRUE(delivered.describedBeforeFirstRow) << name;
+        std::vector<int32_t> expected(20);
+        for (int32_t i = 0; i < 20; ++i) expected[i] = i;
+        EXPECT_EQ(delivered.indices, expected) << name;
+
+        int tolerance = format == ImageFormat::Jpeg ? 12 : 0;
+        for (int32_t y = 0; y < 20; ++y) {
+            for (int32_t x = 0; x < 32; ++x) {
+                // Lossy: flat areas only, away from the quadrant edges.
+                if (tolerance != 0 && (abs(x - 16) < 4 || abs(y - 10) < 4)) continue;
+                for (int c = 0; c < 3; ++c) {
+                    EXPECT_NEAR(delivered.rows[y][3 * x + c], source.At(x, y)[c], tolerance)
+                        << name << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ImageLoaderTest, FilesThatCannotBeDecodedGiveTheirCodes) {
+    RgbImage source(40, 30, [](int32_t x, int32_t y) { return Quadrants(x, y, 40, 30); });
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    for (ImageFormat format :
+         {ImageFormat::Png, ImageFormat::Bmp, ImageFormat::Tga, ImageFormat::TgaRle,
+          ImageFormat::Jpeg}) {
+        std::vector<uint8_t> bytes = folder.Write("whole", format, source);
+        bytes.resize(bytes.size() * 2 / 3);
+        files.emplace_back(std::string("cut.") + NameOf(format), bytes);
+    }
+    const std::string text = "These are notes, not a picture.\n";
+    files.emplace_back("notes.txt", std::vector<uint8_t>(text.begin(), text.end()));
+    const std::string gif = "GIF89a\x01\x00\x01\x00\x80\x00\x00";
+    files.emplace_back("old.gif", std::vector<uint8_t>(gif.begin(), gif.end()));
+    files.emplace_back("empty.png", std::vector<uint8_t>{});
+    for (const auto &[name, bytes] : files) folder.WriteBytes(name, bytes);
+
+    struct Case {
+        const char *name;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"missing.png", ImageFileNotFound},    {"../escape.png", ImageFileNotFound},
+        {"notes.txt", ImageFormatUnsupported}, {"old.gif", ImageFormatUnsupported},
+        {"empty.png", ImageFormatUnsupported}, {"cut.png", ImageFileCorrupt},
+        {"cut.bmp", ImageFileCorrupt},         {"cut.tga", ImageFileCorrupt},
+        {"cut.rle.tga", ImageFileCorrupt},     {"cut.jpg", ImageFileCorrupt},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(LoadNamed(c.name), c.code) << c.name;
+        ExpectUntouched();
+    }
+}
+
+TEST_F(ImageLoaderTest, ImagesBeyondTheSizeLimitsAreTooLarge) {
+    // A BMP header claiming a width just over the limit: refused before any
+    // pixel memory is taken.
+    RgbImage small(4, 4, [](int32_t, int32_t) { return 0x808080u; });
+    std::vector<uint8_t> bytes = folder.Write("wide.bmp", ImageFormat::Bmp, small);
+    int32_t wide = ImageMaxSide + 1;
+    memcpy(&bytes[18], &wide, 4);
+    folder.WriteBytes("wide.bmp", bytes);
+    EXPECT_EQ(LoadNamed("wide.bmp"), ImageTooLarge);
+    ExpectUntouched();
+
+    // Within the sides but beyond the decoder's memory cap.
+    RgbImage big(256, 256, [](int32_t x, int32_t y) { return static_cast<uint32_t>(x * y); });
+    folder.Write("big.png", ImageFormat::Png, big);
+    SetDecodeMemoryCap(64 << 10);
+    EXPECT_EQ(LoadNamed("big.png"), ImageTooLarge);
+    ExpectUntouched();
+    SetDecodeMemoryCap(DefaultDecodeMemoryCap);
+    EXPECT_EQ(LoadNamed("big.png"), ImageServiceOk);
+}
+
+TEST_F(ImageLoaderTest, EveryRefusedBlockGivesNoMemoryAndLeaksNothing) {
+    RgbImage source(24, 16, [](int32_t x, int32_t y) { return Quadrants(x, y, 24, 16); });
+    for (ImageFormat format : {ImageFormat::Png, ImageFormat::Jpeg, ImageFormat::Bmp}) {
+        std::string name = std::string("picture.") + NameOf(format);
+        folder.Write(name, format, source);
+        for (int32_t failing = 1;; ++failing) {
+            size_t live = Services().LiveBlocks();
+            Services().malloc.Arm(failing);
+            int32_t result = LoadNamed(name.c_str());
+            if (Services().malloc.failures == 0) {
+                EXPECT_EQ(result, ImageServiceOk) << name;
+                break;
+            }
+            EXPECT_EQ(result, ImageNoMemory) << name << " block " << failing;
+            ExpectUntouched();
+            EXPECT_EQ(Services().LiveBlocks(), live) << name << " block " << failing;
+        }
+        Services().malloc.Arm(0);
+    }
+}
+
+TEST_F(ImageLoaderTest, RequestsItCannotServeAreRefused) {
+    RgbImage source(2, 2, [](int32_t, int32_t) { return 0x123456u; });
+    folder.Write("tiny.png", ImageFormat::Png, source);
+    const char *name = "tiny.png";
+    const char *noName = nullptr;
+
+    EXPECT_EQ(LoadImageFile(nullptr, nullptr, &image, RecordRow), ImageBadRequest);
+    EXPECT_EQ(LoadImageFile(nullptr, &noName, &image, RecordRow), ImageBadRequest);
+    EXPECT_EQ(LoadImageFile(nullptr, &name, nullptr, RecordRow), ImageBadRequest);
+    EXPECT_EQ(LoadImageFile(nullptr, &name, &image, nullptr), ImageBadRequest);
+    image.bytesPerPixel = 3;
+    EXPECT_EQ(LoadImageFile(nullptr, &name, &image, RecordRow), ImageBadRequest);
+    ExpectUntouched();
+}
+
+TEST_F(ImageLoaderTest, ResultCodesAreDistinctFromTheDriversOwn) {
+    const std::set<int32_t> driverCodes = {0, 1, 11, 16, 19, 22};
+    for (int32_t code : kLoaderCodes) {
+        if (code == ImageServiceOk) continue;
+        EXPECT_EQ(driverCodes.count(code), 0u) << code;
+    }
+    EXPECT_EQ(kLoaderCodes.size(), 7u);
+}
+
+TEST_F(ImageLoaderTest, HostileFilesNeverEscapeTheirBuffers) {
+    // Deterministic damage to real files: bytes flipped, runs zeroed or set
+    // to 0xFF, and cuts at many lengths. Every outcome is a known code; the
+    // address checks of the sanitizer build catch any stray access.
+    RgbImage source(33, 17, [](int32_t x, int32_t y) { return Quadrants(x, y, 33, 17) ^ (x * 5); });
+    uint32_t seed = 12345;
+    auto next = [&seed]() { return seed = seed * 1664525u + 1013904223u; };
+    for (ImageFormat format : {ImageFormat::Png, ImageFormat::Bmp, ImageFormat::Tga,
+                               ImageFormat::TgaRle, ImageFormat::Jpeg}) {
+        std::vector<uint8_t> original = folder.Write("original", format, source);
+        for (int trial = 0; trial < 120; ++trial) {
+            std::vector<uint8_t> bytes = original;
+            switch (trial % 4) {
+            case 0:
+                for (int i = 0; i < 4; ++i) bytes[next() % bytes.size()] ^= 1u << (next() % 8);
+                break;
+            case 1: {
+                size_t at = next() % bytes.size();
+                size_t run = 1 + next() % 8;
+                for (size_t i = at; i < at + run && i < bytes.size(); ++i) bytes[i] = 0xFF;
+                break;
+            }
+            case 2: {
+                size_t at = next() % bytes.size();
+                for (size_t i = at; i < at + 16 && i < bytes.size(); ++i) bytes[i] = 0;
+                break;
+            }
+            case 3: bytes.resize(next() % bytes.size()); break;
+            }
+            folder.WriteBytes("damaged", bytes);
+            size_t live = Services().LiveBlocks();
+            int32_t result = LoadNamed("damaged");
+            EXPECT_EQ(kLoaderCodes.count(result), 1u) << NameOf(format) << " trial " << trial;
+            if (result == ImageServiceOk) {
+                EXPECT_EQ(delivered.indices.size(), static_cast<size_t>(image.height));
+                MMfree(image.pixels);
+                image.pixels = nullptr;
+            }
+            EXPECT_EQ(Services().LiveBlocks(), live) << NameOf(format) << " trial " << trial;
+        }
+    }
+}
