@@ -26,7 +26,7 @@ struct ViewAngles {
 
 ViewAngles MainViewAngles(int32_t frame) {
     return ViewAngles{0.35 * ExactSine(FramePhase(frame, 120)),
-                      0.25 + 0.06 * ExactSine(FramePhase(frame, 80))};
+                      0.16 + 0.05 * ExactSine(FramePhase(frame, 80))};
 }
 
 double MainFocal(const DemoStage *stage) { return 0.9 * stage->height; }
@@ -180,6 +180,8 @@ void DrawModes(DemoStage *stage, int32_t frame, int32_t) {
 bool LoadOverlay(DemoStage *stage) {
     if (!CreateStageViewports(stage, 1)) return false;
     LoadLargeFont(stage);
+    // Single-buffered, the frame read back after Present holds the cursor.
+    stage->channel.ops.SetBufferMode(&stage->channel, SingleBufferedMode);
     return true;
 }
 

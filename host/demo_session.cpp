@@ -53,10 +53,16 @@ bool RunFrames(DemoStage *stage, HostWindow *window, const SessionSettings &sett
     bool ok = true;
     for (int32_t frame = 0; frame < settings.frameCount && ok; ++frame) {
         settings.scene->DrawFrame(stage, frame, settings.frameCount);
+        // ReadFrame copies the buffer being drawn. Double-buffered, that is
+        // the finished frame only until Present swaps it away, so it is read
+        // first (without the cursor, which Present draws); single-buffered,
+        // the one buffer still holds the frame after Present, cursor and all.
+        const bool readFirst = stage->channel.bufferMode == DoubleBufferedMode;
+        if (readFirst) ok = ReadBackFrame(stage, &image, error, capacity);
         stage->channel.ops.Present(&stage->channel);
-        if (!PumpHostWindow(window)) break;
-        ok = ReadBackFrame(stage, &image, error, capacity);
+        if (ok && !readFirst) ok = ReadBackFrame(stage, &image, error, capacity);
         if (!ok) break;
+        if (!PumpHostWindow(window)) break;
         ++report->framesDone;
         if (settings.sink != nullptr && !settings.sink(settings.sinkContext, frame, image)) break;
     }

@@ -70,7 +70,8 @@ void FillUpright(const Camera &camera, double left, double right, double bottom,
 } // namespace
 
 Orientation CrateOrientation(int32_t frame) {
-    return MakeOrientation(FramePhase(frame, 96), 0.45 + 0.25 * ExactSine(FramePhase(frame, 64)));
+    // A negative tilt turns the top towards the camera, which looks down.
+    return MakeOrientation(FramePhase(frame, 96), -0.35 - 0.25 * ExactSine(FramePhase(frame, 64)));
 }
 
 void DrawFloor(Viewport *viewport, const Camera &camera) {
@@ -167,5 +168,5 @@ void DrawPointGlobe(Viewport *viewport, const Camera &camera, const Orientation 
     }
     const Vec3 axes[6] = {{1.6, 0, 0}, {-1.6, 0, 0}, {0, 1.6, 0}, {0, -1.6, 0}, {0, 0, 1.6}, {0, 0, -1.6}};
     for (const Vec3 &axis : axes)
-        DrawMarker(viewport, camera, ToEye(camera, Rotate(turn, axis)), 0.12, Colour(1, 1, 1));
+        DrawMarker(viewport, camera, ToEye(camera, Rotate(turn, axis)), 0.22, Colour(1, 1, 1));
 }

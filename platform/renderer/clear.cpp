@@ -1,5 +1,7 @@
 // Buffer clears by mask, within the drawing rectangle: the colour buffer to
 // the clear colour, the depth buffer to the farthest depth.
+#include <stddef.h>
+
 #include "context_operations.h"
 #include "frame_colour.h"
 #include "r3d_result.h"

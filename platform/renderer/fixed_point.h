@@ -13,7 +13,7 @@ constexpr int64_t kSubpixel = int64_t{1} << kSubpixelBits; // units per pixel
 constexpr int64_t kHalfPixel = kSubpixel / 2;
 // Geometry is clipped in float to [-kGuardBand, kGuardBand] pixels before it
 // is snapped; frames are at most 16384 pixels on a side.
-constexpr float kGuardBand = 65536.0f;
+constexpr float kGuardBand = 32768.0f;
 
 inline int64_t FloorDiv(int64_t numerator, int64_t denominator) { // denominator > 0
     int64_t quotient = numerator / denominator;

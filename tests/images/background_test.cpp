@@ -16,7 +16,7 @@ constexpr uint32_t kModeBit = 0x8;
 } // namespace
 
 class BackgroundTest : public ImageStoreTest {
-protected:
+  protected:
     Viewport *viewport = nullptr;
 
     void SetUp() override {
@@ -60,8 +60,8 @@ TEST_F(BackgroundTest, PlacementFollowsTheViewAngles) {
         std::pair<int32_t, int32_t> expected;
     };
     const Case cases[] = {
-        {0.0f, 0.0f, {192, 176}},  {0.0f, 0.1f, {175, 176}},   {0.0f, 6.2f, {205, 176}},
-        {0.1f, 0.0f, {192, 159}},  {-0.3f, -0.2f, {224, 224}}, {0.0f, 0.1f + 6.2831855f, {175, 176}},
+        {0.0f, 0.0f, {192, 176}}, {0.0f, 0.1f, {175, 176}},   {0.0f, 6.2f, {205, 176}},
+        {0.1f, 0.0f, {192, 159}}, {-0.3f, -0.2f, {224, 224}}, {0.0f, 0.1f + 6.2831855f, {175, 176}},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(ScrollTo(c.first, c.second), c.expected) << c.first << ", " << c.second;
@@ -117,11 +117,12 @@ TEST_F(BackgroundTest, ClearDrawsTheBackgroundWithStateBit8SwitchedOffAroundIt) 
     Recorder().stateWord1 = 0x00400109;
     EXPECT_EQ(viewport->ops.Clear(viewport, 1, 1), ResultOk);
     const ImageDesc &image = ImageOf(1)->image;
-    EXPECT_THAT(Recorder().calls,
-                ElementsAre(Call("R3dClearBuffers", {Context(), 5}), Call("R3dGetState", {Context(), 1}),
-                            Call("R3dSetState", {Context(), 2, kModeBit}),
-                            Call("R3dBitmap", {Context(), 0, 32, 256, 128, 1024, 0, 0, 175, 159, 0, 1}),
-                            Call("R3dSetState", {Context(), 1, kModeBit})));
+    EXPECT_THAT(
+        Recorder().calls,
+        ElementsAre(Call("R3dClearBuffers", {Context(), 5}), Call("R3dGetState", {Context(), 1}),
+                    Call("R3dSetState", {Context(), 2, kModeBit}),
+                    Call("R3dBitmap", {Context(), 0, 32, 256, 128, 1024, 0, 0, 175, 159, 0, 1}),
+                    Call("R3dSetState", {Context(), 1, kModeBit})));
     ASSERT_EQ(Recorder().Named("R3dBitmap")[0].data.size(), 1024u * 128);
     EXPECT_EQ(Recorder().Named("R3dBitmap")[0].data[0], 1);
     EXPECT_NE(image.pixels, nullptr);
@@ -130,10 +131,10 @@ TEST_F(BackgroundTest, ClearDrawsTheBackgroundWithStateBit8SwitchedOffAroundIt) 
     Recorder().calls.clear();
     Recorder().stateWord1 = 0x00400101;
     EXPECT_EQ(viewport->ops.ClearAlt(viewport, 0, 0), ResultOk);
-    EXPECT_THAT(Recorder().calls,
-                ElementsAre(Call("R3dGetState", {Context(), 1}),
-                            Call("R3dSetState", {Context(), 2, kModeBit}),
-                            Call("R3dBitmap", {Context(), 0, 32, 256, 128, 1024, 0, 0, 175, 159, 0, 1})));
+    EXPECT_THAT(Recorder().calls, ElementsAre(Call("R3dGetState", {Context(), 1}),
+                                              Call("R3dSetState", {Context(), 2, kModeBit}),
+                                              Call("R3dBitmap", {Context(), 0, 32, 256, 128, 1024,
+                                                                 0, 0, 175, 159, 0, 1})));
 }
 
 TEST_F(BackgroundTest, EnablingNeedsABoundImage) {
@@ -206,16 +207,15 @@ TEST_F(BackgroundTest, ImageLoadsRebindAndReplaceEnabledViewportsOnly) {
 TEST_F(BackgroundTest, AReleasedEntryIsNeverDrawn) {
     // Unload, a failed reload under another name, and a texture load that
     // releases the id: each drops the binding before the entry goes.
-    using Release = std::function<void(BackgroundTest *)>;
-    const Release releases[] = {
-        [](BackgroundTest *t) { t->channel.ops.UnloadImage(&t->channel, 1); },
-        [](BackgroundTest *t) { EXPECT_EQ(t->Load(1, "broken.png", ImageKindBackground), 0x1003); },
-        [](BackgroundTest *t) { ASSERT_EQ(t->Load(1, "sky.png", ImageKindTexture), ResultOk); },
+    const std::function<void()> releases[] = {
+        [this] { channel.ops.UnloadImage(&channel, 1); },
+        [this] { EXPECT_EQ(Load(1, "broken.png", ImageKindBackground), 0x1003); },
+        [this] { ASSERT_EQ(Load(1, "sky.png", ImageKindTexture), ResultOk); },
     };
-    for (const Release &release : releases) {
+    for (const std::function<void()> &release : releases) {
         ShowSky();
         if (TextureOf(1) == nullptr) ASSERT_EQ(Load(1, "dusk.png", ImageKindTexture), ResultOk);
-        release(this);
+        release();
         EXPECT_EQ(viewport->state->backgroundImage, nullptr);
         Recorder().calls.clear();
         viewport->ops.Clear(viewport, 0, 0);

@@ -42,7 +42,7 @@ constexpr uint32_t kClear = 0x00000000u;
 } // namespace
 
 class ResamplerTest : public DriverTest {
-protected:
+  protected:
     ImageDesc image{};
     void TearDown() override {
         if (image.pixels != nullptr) MMfree(image.pixels);
@@ -79,9 +79,8 @@ TEST_F(ResamplerTest, KeyedTransparencyStaysCrispAtEverySize) {
 }
 
 TEST_F(ResamplerTest, ASingleTransparentTexelDoesNotDarkenItsNeighbours) {
-    image = MakeBitmap(9, 9, [](int32_t x, int32_t y) {
-        return x == 4 && y == 4 ? kClear : 0xFF2080C0u;
-    });
+    image = MakeBitmap(
+        9, 9, [](int32_t x, int32_t y) { return x == 4 && y == 4 ? kClear : 0xFF2080C0u; });
     ASSERT_EQ(ScaleBitmap(32, 32, &image), ImageServiceOk);
     for (int32_t y = 0; y < 32; ++y)
         for (int32_t x = 0; x < 32; ++x) {

@@ -22,7 +22,7 @@ struct RgbImage {
 };
 
 class ImageFolder {
-public:
+  public:
     ImageFolder();  // a fresh folder, set as the only search folder
     ~ImageFolder(); // removed with its files, the search folders cleared
 
@@ -31,7 +31,7 @@ public:
     void WriteBytes(const std::string &name, const std::vector<uint8_t> &bytes);
     std::filesystem::path PathOf(const std::string &name) const { return folder / name; }
 
-private:
+  private:
     std::filesystem::path folder;
 };
 

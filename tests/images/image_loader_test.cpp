@@ -49,7 +49,7 @@ const std::set<int32_t> kLoaderCodes = {ImageServiceOk,   ImageFileNotFound, Ima
 } // namespace
 
 class ImageLoaderTest : public DriverTest {
-protected:
+  protected:
     ImageFolder folder;
     DeliveredRows delivered;
     ImageDesc image{};
@@ -100,7 +100,8 @@ TEST_F(ImageLoaderTest, EveryFormatDeliversItsRowsAfterDescribingTheBlock) {
         EXPECT_EQ(image.pitch, 128);
         EXPECT_TRUE(delivered.describedBeforeFirstRow) << name;
         std::vector<int32_t> expected(20);
-        for (int32_t i = 0; i < 20; ++i) expected[i] = i;
+        for (int32_t i = 0; i < 20; ++i)
+            expected[i] = i;
         EXPECT_EQ(delivered.indices, expected) << name;
 
         int tolerance = format == ImageFormat::Jpeg ? 12 : 0;
@@ -120,9 +121,8 @@ TEST_F(ImageLoaderTest, EveryFormatDeliversItsRowsAfterDescribingTheBlock) {
 TEST_F(ImageLoaderTest, FilesThatCannotBeDecodedGiveTheirCodes) {
     RgbImage source(40, 30, [](int32_t x, int32_t y) { return Quadrants(x, y, 40, 30); });
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
-    for (ImageFormat format :
-         {ImageFormat::Png, ImageFormat::Bmp, ImageFormat::Tga, ImageFormat::TgaRle,
-          ImageFormat::Jpeg}) {
+    for (ImageFormat format : {ImageFormat::Png, ImageFormat::Bmp, ImageFormat::Tga,
+                               ImageFormat::TgaRle, ImageFormat::Jpeg}) {
         std::vector<uint8_t> bytes = folder.Write("whole", format, source);
         bytes.resize(bytes.size() * 2 / 3);
         files.emplace_back(std::string("cut.") + NameOf(format), bytes);
@@ -132,7 +132,8 @@ TEST_F(ImageLoaderTest, FilesThatCannotBeDecodedGiveTheirCodes) {
     const std::string gif = "GIF89a\x01\x00\x01\x00\x80\x00\x00";
     files.emplace_back("old.gif", std::vector<uint8_t>(gif.begin(), gif.end()));
     files.emplace_back("empty.png", std::vector<uint8_t>{});
-    for (const auto &[name, bytes] : files) folder.WriteBytes(name, bytes);
+    for (const auto &[name, bytes] : files)
+        folder.WriteBytes(name, bytes);
 
     struct Case {
         const char *name;
@@ -231,17 +232,20 @@ TEST_F(ImageLoaderTest, HostileFilesNeverEscapeTheirBuffers) {
             std::vector<uint8_t> bytes = original;
             switch (trial % 4) {
             case 0:
-                for (int i = 0; i < 4; ++i) bytes[next() % bytes.size()] ^= 1u << (next() % 8);
+                for (int i = 0; i < 4; ++i)
+                    bytes[next() % bytes.size()] ^= 1u << (next() % 8);
                 break;
             case 1: {
                 size_t at = next() % bytes.size();
                 size_t run = 1 + next() % 8;
-                for (size_t i = at; i < at + run && i < bytes.size(); ++i) bytes[i] = 0xFF;
+                for (size_t i = at; i < at + run && i < bytes.size(); ++i)
+                    bytes[i] = 0xFF;
                 break;
             }
             case 2: {
                 size_t at = next() % bytes.size();
-                for (size_t i = at; i < at + 16 && i < bytes.size(); ++i) bytes[i] = 0;
+                for (size_t i = at; i < at + 16 && i < bytes.size(); ++i)
+                    bytes[i] = 0;
                 break;
             }
             case 3: bytes.resize(next() % bytes.size()); break;

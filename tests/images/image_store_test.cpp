@@ -17,7 +17,7 @@ Rgb Grey(int32_t, int32_t) { return Rgb{40, 50, 60}; }
 } // namespace
 
 class ImageLoadTest : public ImageStoreTest {
-protected:
+  protected:
     void SetUp() override {
         ImageStoreTest::SetUp();
         OpenQuietly();
@@ -68,8 +68,7 @@ TEST_F(ImageLoadTest, ImageLoadStoresOpaquePixelsAndAWrappedCopyOfTheAttributes)
     // (0, 0, 0) at the top-left corner stays opaque in an image.
     for (auto [x, y] : {std::pair{0, 0}, {99, 0}, {13, 59}}) {
         const uint8_t *pixel = PixelAt(entry->image, x, y);
-        EXPECT_THAT(std::vector<uint8_t>(pixel, pixel + 4),
-                    ElementsAre(x, y, 0, 255))
+        EXPECT_THAT(std::vector<uint8_t>(pixel, pixel + 4), ElementsAre(x, y, 0, 255))
             << x << "," << y;
     }
     int32_t width = 0, height = 0;
@@ -82,9 +81,10 @@ TEST_F(ImageLoadTest, TextureIsResampledToTheLargestPowerOfTwoAndUploaded) {
     ASSERT_EQ(Load(3, "sky.png", ImageKindTexture, kFlagsNone), ResultOk);
 
     EXPECT_THAT(scaleRequests, ElementsAre(std::pair{64, 32}));
-    EXPECT_THAT(Recorder().RenderCalls(),
-                ElementsAre(Call("R3dNewTexture", {Context(), 0, 32, 64, 32}),
-                            Call("R3dLoadTexture", {Context(), 32, 32, 0, 64, 32, 256, 500, 0, 1})));
+    EXPECT_THAT(
+        Recorder().RenderCalls(),
+        ElementsAre(Call("R3dNewTexture", {Context(), 0, 32, 64, 32}),
+                    Call("R3dLoadTexture", {Context(), 32, 32, 0, 64, 32, 256, 500, 0, 1})));
     TextureEntry *entry = TextureOf(3);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->id, 3);
@@ -128,7 +128,8 @@ TEST_F(ImageLoadTest, OnlyExactBlackIsKeyedTransparentAndOnlyInTextures) {
     ASSERT_EQ(Load(1, "keyed.png", ImageKindBackground), ResultOk);
     const ImageDesc &image = ImageOf(1)->image;
     for (int32_t y = 0; y < 2; ++y)
-        for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(PixelAt(image, x, y)[3], 255) << x << "," << y;
+        for (int32_t x = 0; x < 4; ++x)
+            EXPECT_EQ(PixelAt(image, x, y)[3], 255) << x << "," << y;
 }
 
 TEST_F(ImageLoadTest, TextureFlagsChooseTheStateOperations) {
@@ -192,7 +193,7 @@ TEST_F(ImageLoadTest, AnIdCanNameAnImageAndATextureAtOnce) {
 
 // The reload rule, for each kind against its own list.
 class ReloadRuleTest : public ImageLoadTest, public ::testing::WithParamInterface<int32_t> {
-protected:
+  protected:
     int32_t Kind() const { return GetParam(); }
     int32_t OtherKind() const {
         return Kind() == ImageKindTexture ? ImageKindBackground : ImageKindTexture;
@@ -361,10 +362,11 @@ TEST_F(ImageLoadTest, RowCallbacksPlaceNegativeRowsFromTheEndAndStayInsideTheBlo
 
     // Rows outside the image and pixels beyond a row are not written.
     std::vector<uint8_t> before = block;
-    for (int32_t outside : {10, -10, -11, 1 << 30}) StoreImageRow(nullptr, &image, outside, row, 3);
+    for (int32_t outside : {10, -10, -11, 1 << 30})
+        StoreImageRow(nullptr, &image, outside, row, 3);
     EXPECT_EQ(block, before);
     StoreImageRow(nullptr, &image, 9, row, 4);
     EXPECT_THAT(std::vector<uint8_t>(block.begin() + 9 * 12, block.end()),
-                ElementsAre(1, 2, 3, 255, 0, 0, 0, 255, 7, 8, 9, 255, 0xEE, 0xEE, 0xEE, 0xEE,
-                            0xEE, 0xEE, 0xEE, 0xEE));
+                ElementsAre(1, 2, 3, 255, 0, 0, 0, 255, 7, 8, 9, 255, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE,
+                            0xEE, 0xEE, 0xEE));
 }

@@ -24,7 +24,8 @@ struct FrameBytes {
         uint32_t distance = static_cast<uint32_t>(pitch < 0 ? -pitch : pitch);
         uint32_t rowBytes = (width * bits + 7u) / 8u;
         memory.resize((height - 1) * distance + rowBytes);
-        for (size_t i = 0; i < memory.size(); ++i) memory[i] = static_cast<uint8_t>(i * 7 + i / 251);
+        for (size_t i = 0; i < memory.size(); ++i)
+            memory[i] = static_cast<uint8_t>(i * 7 + i / 251);
         info.width = width;
         info.height = height;
         info.bitsPerPixel = bits;
@@ -42,7 +43,7 @@ ImageDesc Patterned() {
 } // namespace
 
 class ReadFrameTest : public DriverTest {
-protected:
+  protected:
     Viewport *viewport = nullptr;
     ImageDesc image = Patterned();
 
@@ -88,7 +89,7 @@ TEST_F(ReadFrameTest, NegativePitchLandsInAscendingAddressOrder) {
     EXPECT_EQ(image.bytesPerPixel, 4);
     const uint8_t *copy = static_cast<const uint8_t *>(image.pixels);
     const uint8_t *first = static_cast<const uint8_t *>(frame.info.pixels);
-    EXPECT_EQ(memcmp(copy + 479 * 2560, first, 2560), 0);       // the row at the pointer
+    EXPECT_EQ(memcmp(copy + 479 * 2560, first, 2560), 0);        // the row at the pointer
     EXPECT_EQ(memcmp(copy + 478 * 2560, first - 2560, 2560), 0); // the next frame row
     EXPECT_EQ(memcmp(copy, frame.memory.data(), frame.memory.size()), 0);
 }

@@ -13,6 +13,7 @@
 
 #include "doubles/driver_fixture.h"
 #include "images/image_entries.h"
+#include "images/image_store.h"
 
 struct Rgb {
     uint8_t red, green, blue;
@@ -36,7 +37,7 @@ struct LoaderCall {
 inline constexpr int32_t kScriptedNotFound = 0x1001;
 
 class ImageStoreTest : public DriverTest {
-protected:
+  protected:
     std::map<std::string, ScriptedFile> files;
     std::vector<LoaderCall> loaderCalls;
     std::vector<std::pair<int32_t, int32_t>> scaleRequests;
@@ -73,11 +74,11 @@ protected:
         return static_cast<const uint8_t *>(image.pixels) + y * image.pitch + x * 4;
     }
 
-private:
+  private:
     int32_t ScriptedLoad(const char **nameRef, ImageDesc *image, VGRowCallback storeRow) {
         std::string name = *nameRef;
-        loaderCalls.push_back({name, *image, TextureOf(loadingId) != nullptr,
-                               ImageOf(loadingId) != nullptr});
+        loaderCalls.push_back(
+            {name, *image, TextureOf(loadingId) != nullptr, ImageOf(loadingId) != nullptr});
         auto found = files.find(name);
         if (found == files.end()) return kScriptedNotFound;
         const ScriptedFile &file = found->second;

@@ -1,0 +1,98 @@
+# The platform's calls (R3d*, VG*, MM*, VM*, VF*, the window system) stay
+# outside the driver: it imports them by name from the platform's libraries
+# and defines none of them, so a host or a test harness can supply its own.
+#   -DBINARY=<driver> -DFORMAT=elf|pe -DNM=<nm> -DOBJDUMP=<objdump> -DREADELF=<readelf>
+#   -DRENDERER=<file name> -DSERVICES=<file name> [-DWINDOW=<file name>]
+include(${CMAKE_CURRENT_LIST_DIR}/binary_symbols.cmake)
+
+set(errors "")
+set(families_seen "")
+
+if(FORMAT STREQUAL "pe")
+  run_tool(table ${OBJDUMP} -p ${BINARY})
+  pe_imports("${table}" imports)
+  string(TOLOWER "${RENDERER}" renderer_dll)
+  string(TOLOWER "${SERVICES}" services_dll)
+  set(imported_names "")
+  foreach(entry IN LISTS imports)
+    string(REGEX MATCH "^([^:]+):(.+)$" _ "${entry}")
+    set(dll "${CMAKE_MATCH_1}")
+    set(name "${CMAKE_MATCH_2}")
+    is_platform_name("${name}" platform)
+    if(NOT platform)
+      continue()
+    endif()
+    list(APPEND imported_names "${name}")
+    platform_family("${name}" family)
+    list(APPEND families_seen ${family})
+    if(family STREQUAL "renderer")
+      set(home_dlls "${renderer_dll}")
+    elseif(family STREQUAL "services")
+      set(home_dlls "${services_dll}")
+    else()
+      set(home_dlls user32.dll gdi32.dll)
+    endif()
+    if(NOT dll IN_LIST home_dlls)
+      list(APPEND errors "${name} is imported from ${dll}, not from ${home_dlls}")
+    endif()
+  endforeach()
+
+  # The only platform-named code in the DLL may be the linker's jump thunks
+  # of imported functions.
+  run_tool(symbols ${NM} --defined-only ${BINARY})
+  nm_names("${symbols}" defined)
+  foreach(symbol IN LISTS defined)
+    if(symbol MATCHES "^__imp_")
+      continue()
+    endif()
+    undecorated("${symbol}" name)
+    is_platform_name("${name}" platform)
+    if(platform AND NOT name IN_LIST imported_names)
+      list(APPEND errors "${name} (${symbol}) is defined in the driver, not imported")
+    endif()
+  endforeach()
+else()
+  run_tool(undefined_text ${NM} -D --undefined-only ${BINARY})
+  nm_names("${undefined_text}" undefined)
+  foreach(name IN LISTS undefined)
+    is_platform_name("${name}" platform)
+    if(platform)
+      platform_family("${name}" family)
+      list(APPEND families_seen ${family})
+    endif()
+  endforeach()
+
+  # Neither exported nor hidden copies: no platform name is defined at all,
+  # in the dynamic symbols or in the full symbol table.
+  run_tool(dynamic_text ${NM} -D --defined-only ${BINARY})
+  run_tool(static_text ${NM} --defined-only ${BINARY})
+  nm_names("${dynamic_text}" dynamic_defined)
+  nm_names("${static_text}" static_defined)
+  foreach(name IN LISTS dynamic_defined static_defined)
+    is_platform_name("${name}" platform)
+    if(platform)
+      list(APPEND errors "${name} is defined in the driver")
+    endif()
+  endforeach()
+
+  # Bound at load time through the PLT, never to a copy of the driver's own.
+  run_tool(dynamic_section ${READELF} -d ${BINARY})
+  if(dynamic_section MATCHES "\\(SYMBOLIC\\)" OR dynamic_section MATCHES "\\(FLAGS\\)[^\n]*SYMBOLIC")
+    list(APPEND errors "the driver is linked with -Bsymbolic")
+  endif()
+  foreach(library IN ITEMS ${RENDERER} ${SERVICES} ${WINDOW})
+    if(NOT dynamic_section MATCHES "\\(NEEDED\\)[^\n]*\\[${library}\\]")
+      list(APPEND errors "the driver does not name ${library} as a needed library")
+    endif()
+  endforeach()
+endif()
+
+# The driver does call into each part of the platform.
+foreach(family IN ITEMS renderer services window)
+  if(NOT family IN_LIST families_seen)
+    list(APPEND errors "the driver imports no call of the ${family} library")
+  endif()
+endforeach()
+
+fail_if_errors("${errors}" "${BINARY}: platform calls")
+message(STATUS "${BINARY}: every platform call is imported, none defined")
