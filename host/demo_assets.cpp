@@ -51,7 +51,7 @@ void PaintSky(Canvas &canvas) {
     const int32_t horizon = h * 40 / 100;
     const Rgb zenith{18, 34, 96}, haze{250, 176, 120}, rock{88, 70, 104}, grass{46, 104, 58},
         soil{22, 52, 34}, sun{255, 242, 190};
-    const int32_t sunX = w * 62 / 100, sunY = h * 22 / 100, sunRadius = h / 16;
+    const int32_t sunX = w * 62 / 100, sunY = h * 27 / 100, sunRadius = h / 16;
     for (int32_t x = 0; x < w; ++x) {
         // The ridge never dips below the hills in front of it.
         double ridge = 90.0 + 30.0 * Wave(x, w, 3, 0.7) + 18.0 * Wave(x, w, 7, 1.9) +

@@ -49,6 +49,21 @@ bool ConvertFrame(const ImageDesc &frame, RgbImage *image) {
     }
     image->width = frame.width;
     image->height = frame.height;
+    if (bytes == 4 && frame.redMask == 0x00FF0000u && frame.greenMask == 0x0000FF00u &&
+        frame.blueMask == 0x000000FFu) {
+        // The renderer's own layout, 0x00RRGGBB words: bytes blue, green, red.
+        for (int32_t y = 0; y < frame.height; ++y) {
+            const uint8_t *source = static_cast<const uint8_t *>(frame.pixels) +
+                                    static_cast<size_t>(y) * static_cast<size_t>(frame.pitch);
+            uint8_t *out = image->pixels + static_cast<size_t>(y) * frame.width * 3u;
+            for (int32_t x = 0; x < frame.width; ++x, source += 4, out += 3) {
+                out[0] = source[2];
+                out[1] = source[1];
+                out[2] = source[0];
+            }
+        }
+        return true;
+    }
     ChannelMask red = DescribeMask(frame.redMask);
     ChannelMask green = DescribeMask(frame.greenMask);
     ChannelMask blue = DescribeMask(frame.blueMask);
@@ -77,5 +92,8 @@ void ReleaseRgbImage(RgbImage *image) {
 }
 
 bool WritePng(const char *path, const RgbImage &image) {
+    // Light compression: the frames are written as fast as they are drawn,
+    // and level 8 costs several times the drawing.
+    stbi_write_png_compression_level = 3;
     return stbi_write_png(path, image.width, image.height, 3, image.pixels, image.width * 3) != 0;
 }

@@ -15,6 +15,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "demo_scenes.h"
@@ -46,6 +47,9 @@ const GoldenCase kCases[] = {
 std::string CaseName(const GoldenCase &c) {
     return std::string(c.scene) + "_f" + std::to_string(c.frame);
 }
+
+// Test names and failure messages show the case, not its bytes.
+void PrintTo(const GoldenCase &c, std::ostream *out) { *out << CaseName(c); }
 
 struct Capture {
     int32_t wanted = 0;
@@ -141,7 +145,7 @@ TEST_P(GoldenFrames, MatchesReference) {
                   << "); actual in " << actualPath << ", difference in " << differencePath;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, GoldenFrames, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(EndToEnd, GoldenFrames, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<GoldenCase> &info) {
                              return CaseName(info.param);
                          });

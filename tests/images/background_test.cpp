@@ -172,6 +172,7 @@ TEST_F(BackgroundTest, BindingAnIdThatNamesNoImageUnbindsButKeepsTheId) {
 }
 
 TEST_F(BackgroundTest, BackgroundColourIsClampedAndSentAtOnce) {
+    Recorder().calls.clear();
     Recorder().setStateResult = 37;
     ColourRGB colour = {1.5f, -0.2f, 0.5f};
     EXPECT_EQ(viewport->ops.SetBackgroundColour(viewport, &colour), 37);

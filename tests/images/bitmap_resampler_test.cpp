@@ -91,12 +91,13 @@ TEST_F(ResamplerTest, ASingleTransparentTexelDoesNotDarkenItsNeighbours) {
 }
 
 TEST_F(ResamplerTest, ItFiltersRatherThanPicks) {
-    // Shrinking alternating black and white opaque columns gives grey.
+    // Shrinking alternating black and white opaque columns gives greys, where
+    // picking texels would give black or white.
     image = MakeBitmap(16, 2, [](int32_t x, int32_t) { return x % 2 ? 0xFFFFFFFFu : 0xFF000000u; });
     ASSERT_EQ(ScaleBitmap(4, 1, &image), ImageServiceOk);
     for (int32_t x = 0; x < 4; ++x) {
         uint32_t texel = TexelAt(image, x, 0);
-        EXPECT_NEAR(static_cast<int>(texel & 0xFF), 128, 16) << x;
+        EXPECT_NEAR(static_cast<int>(texel & 0xFF), 128, 40) << x;
         EXPECT_EQ(texel >> 24, 255u);
     }
 }

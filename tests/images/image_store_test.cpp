@@ -230,8 +230,9 @@ TEST_P(ReloadRuleTest, AnotherNameReleasesTheIdFromBothListsBeforeReading) {
 
     EXPECT_EQ(Load(7, "sea.png", Kind()), ResultOk);
     ASSERT_EQ(loaderCalls.size(), 3u);
-    EXPECT_FALSE(loaderCalls[2].textureListHeldId);
-    EXPECT_FALSE(loaderCalls[2].imageListHeldId);
+    // Only the new, still unnamed entry is there while the file is read.
+    EXPECT_EQ(loaderCalls[2].textureHeld, Kind() == ImageKindTexture ? "" : "-");
+    EXPECT_EQ(loaderCalls[2].imageHeld, Kind() == ImageKindBackground ? "" : "-");
     EXPECT_EQ(Recorder().Named("R3dFreeTexture").size(), 1u);
     EXPECT_NE(EntryOf(Kind(), 7), nullptr);
     EXPECT_EQ(EntryOf(OtherKind(), 7), nullptr);

@@ -29,9 +29,9 @@ struct ScriptedFile {
 // What the scripted loader saw when it was called.
 struct LoaderCall {
     std::string name;
-    ImageDesc request; // the descriptor as the driver handed it over
-    bool textureListHeldId;
-    bool imageListHeldId;
+    ImageDesc request;       // the descriptor as the driver handed it over
+    std::string textureHeld; // the name under the id in each list: "-" none, "" unnamed
+    std::string imageHeld;
 };
 
 inline constexpr int32_t kScriptedNotFound = 0x1001;
@@ -75,6 +75,11 @@ class ImageStoreTest : public DriverTest {
     }
 
   private:
+    template <typename Entry> static std::string Held(const Entry *entry) {
+        if (entry == nullptr) return "-";
+        return entry->name != nullptr ? entry->name : "";
+    }
+
     int32_t ScriptedLoad(const char **nameRef, ImageDesc *image, VGRowCallback storeRow) {
         std::string name = *nameRef;
         loaderCalls.push_back(

@@ -1,0 +1,251 @@
+// Driver overhead per call: each drawing routine called through its slot
+// with a host record, into the null rendering library, against the floor
+// (the same rendering calls made directly). Before timing, a trace proves
+// the floor makes exactly the driver's calls, and a probe counts the
+// allocations of each drawing path, which must be none.
+//
+// Names: overhead/<routine>/<driver|floor> for the comparison, and
+// scale.vertices/<routine>.v<n>/<side>, scale.string/n<n>/<side> for the
+// growth tables.
+#include <benchmark/benchmark.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "counting_malloc.h"
+#include "counting_services.h"
+#include "driver_floor.h"
+#include "driver_host.h"
+#include "null_renderer.h"
+
+namespace {
+
+BenchHost gHost;
+std::deque<struct Polygon> gPolygons;
+std::deque<FloorPrimitive> gPrimitives;
+std::deque<FloorText> gTexts;
+std::deque<std::string> gStrings;
+MarkerPoint gMarker;
+Point2 gTextPosition{8, 400};
+Point2 gLineFrom{0, 0};
+Point2 gLineTo{639, 479};
+FloorShape gLine;
+FloorClear gClearPlain, gClearBackground;
+int gFailures = 0;
+
+constexpr int32_t kProbeCalls = 1000;
+
+uint64_t AllocationsSoFar() {
+    ServiceAllocations services = BenchServiceAllocations();
+    return HeapAllocationCount() + services.memoryBlocks + services.listEntries;
+}
+
+// A pair of callables for one routine: how the host calls the driver, and
+// the floor. Both are plain function pointers with one argument record, so
+// each side costs the host one indirect call.
+template <typename Driver, typename Floor> struct Pair {
+    Driver driver;
+    Floor floor;
+};
+
+bool SameCalls(const NullTrace &a, const NullTrace &b, std::string *why) {
+    if (a.count != b.count) {
+        *why = "driver made " + std::to_string(a.count) + " calls, floor " +
+               std::to_string(b.count);
+        return false;
+    }
+    for (int32_t i = 0; i < a.count && i < NullTraceCapacity; ++i) {
+        if (memcmp(&a.calls[i], &b.calls[i], sizeof(NullCall)) != 0) {
+            *why = "call " + std::to_string(i) + " (function " +
+                   std::to_string(a.calls[i].function) + ") differs";
+            return false;
+        }
+    }
+    return true;
+}
+
+// Registers the two sides of one comparison after checking that they make
+// the same calls; the driver side carries its allocation count.
+template <typename DriverCall, typename FloorCall>
+void Register(const std::string &group, const std::string &name, DriverCall driverCall,
+              FloorCall floorCall) {
+    static NullTrace driverTrace, floorTrace; // only while checking
+
+    NullRendererTrace(&driverTrace);
+    driverCall();
+    NullRendererTrace(&floorTrace);
+    floorCall();
+    NullRendererTrace(nullptr);
+    std::string why;
+    if (!SameCalls(driverTrace, floorTrace, &why)) {
+        fprintf(stderr, "floor check failed for %s/%s: %s\n", group.c_str(), name.c_str(),
+                why.c_str());
+        ++gFailures;
+        return;
+    }
+    const int32_t calls = driverTrace.count;
+
+    auto minimum = [](const std::vector<double> &v) {
+        return *std::min_element(v.begin(), v.end());
+    };
+    benchmark::RegisterBenchmark((group + "/" + name + "/driver").c_str(),
+                                 [driverCall, calls](benchmark::State &state) {
+                                     uint64_t before = AllocationsSoFar();
+                                     for (int32_t i = 0; i < kProbeCalls; ++i) driverCall();
+                                     uint64_t allocations = AllocationsSoFar() - before;
+                                     for (auto _ : state) driverCall();
+                                     state.counters["allocations"] =
+                                         static_cast<double>(allocations);
+                                     state.counters["calls"] = calls;
+                                 })
+        ->ComputeStatistics("min", minimum);
+    benchmark::RegisterBenchmark((group + "/" + name + "/floor").c_str(),
+                                 [floorCall](benchmark::State &state) {
+                                     for (auto _ : state) floorCall();
+                                 })
+        ->ComputeStatistics("min", minimum);
+}
+
+// The slot the host calls and the floor function, each through a pointer
+// the compiler cannot see through.
+void RegisterPolygon(const std::string &group, const std::string &name, Viewport *viewport,
+                     const struct Polygon &polygon, const FloorPrimitive &floor,
+                     int32_t (*floorCalls)(const FloorPrimitive &)) {
+    const struct Polygon *record = &gPolygons.emplace_back(polygon);
+    const FloorPrimitive *arguments = &gPrimitives.emplace_back(floor);
+    Register(
+        group, name,
+        [viewport, record] { benchmark::DoNotOptimize(viewport->ops.DrawPolygon(viewport, record)); },
+        [floorCalls, arguments] { benchmark::DoNotOptimize(floorCalls(*arguments)); });
+}
+
+struct PolygonRoutine {
+    const char *name;
+    Viewport BenchHost::*viewport;
+    bool textured;
+    FloorPrimitive (*build)(Channel *, const struct Polygon &, bool);
+    bool smooth;
+    int32_t (*floorCalls)(const FloorPrimitive &);
+};
+
+const PolygonRoutine kPolygonRoutines[] = {
+    {"SolidFlat.plain", &BenchHost::solidFlat, false, FloorSolid, false, FloorSolidFlatPlain},
+    {"SolidFlat.textured", &BenchHost::solidFlat, true, FloorSolid, false, FloorSolidFlatTextured},
+    {"SolidSmooth.plain", &BenchHost::solidSmooth, false, FloorSolid, true, FloorSolidSmoothPlain},
+    {"SolidSmooth.textured", &BenchHost::solidSmooth, true, FloorSolid, true,
+     FloorSolidSmoothTextured},
+    {"PointsFlat", &BenchHost::pointsFlat, false, FloorPoints, false, FloorPointsFlat},
+    {"PointsSmooth", &BenchHost::pointsSmooth, false, FloorPoints, true, FloorPointsSmooth},
+    {"WireFlat", &BenchHost::wireFlat, false, FloorWire, false, FloorWireFlat},
+    {"WireSmooth", &BenchHost::wireSmooth, false, FloorWire, true, FloorWireSmooth},
+};
+
+void RegisterPolygonRoutine(const std::string &group, const PolygonRoutine &routine,
+                            int32_t vertexCount) {
+    struct Polygon polygon = MakeBenchPolygon(vertexCount, routine.textured);
+    FloorPrimitive floor = routine.build(&gHost.channel, polygon, routine.smooth);
+    RegisterPolygon(group, std::string(routine.name) + ".v" + std::to_string(vertexCount),
+                    &(gHost.*routine.viewport), polygon, floor, routine.floorCalls);
+}
+
+void RegisterString(const std::string &group, const std::string &name, int32_t length) {
+    std::string &text = gStrings.emplace_back(static_cast<size_t>(length), ' ');
+    MakeBenchText(text.data(), length);
+    const char *chars = text.c_str();
+    const FloorText *floor = &gTexts.emplace_back(FloorString(&gHost.channel, gTextPosition, chars));
+    Channel *channel = &gHost.channel;
+    int32_t (*floorCalls)(const FloorText &) = FloorStringCalls;
+    Register(
+        group, name,
+        [channel, chars] {
+            benchmark::DoNotOptimize(channel->ops.DrawString(channel, &gTextPosition, chars));
+        },
+        [floorCalls, floor] { benchmark::DoNotOptimize(floorCalls(*floor)); });
+}
+
+void RegisterEverything() {
+    for (const PolygonRoutine &routine : kPolygonRoutines)
+        for (int32_t count : {3, 4, 16}) RegisterPolygonRoutine("overhead", routine, count);
+
+    gMarker = MakeBenchMarker();
+    struct MarkerRoutine {
+        const char *name;
+        Viewport BenchHost::*viewport;
+        int32_t primitive;
+    };
+    const MarkerRoutine markers[] = {{"MarkerPoints", &BenchHost::pointsFlat, 4},
+                                     {"MarkerWire", &BenchHost::wireFlat, 6},
+                                     {"MarkerSolid", &BenchHost::solidFlat, 10}};
+    for (const MarkerRoutine &marker : markers) {
+        Viewport *viewport = &(gHost.*marker.viewport);
+        const FloorPrimitive *floor =
+            &gPrimitives.emplace_back(FloorMarker(&gHost.channel, gMarker, marker.primitive));
+        int32_t (*floorCalls)(const FloorPrimitive &) = FloorMarkerCalls;
+        Register(
+            "overhead", marker.name,
+            [viewport] { benchmark::DoNotOptimize(viewport->ops.DrawPoint(viewport, &gMarker)); },
+            [floorCalls, floor] { benchmark::DoNotOptimize(floorCalls(*floor)); });
+    }
+
+    RegisterString("overhead", "DrawString.n32", 32);
+
+    Channel *channel = &gHost.channel;
+    gLine = FloorLine(channel, gLineFrom, gLineTo);
+    int32_t (*lineCalls)(const FloorShape &) = FloorLineCalls;
+    Register(
+        "overhead", "DrawLine",
+        [channel] {
+            benchmark::DoNotOptimize(channel->ops.DrawLine(channel, &gLineFrom, &gLineTo));
+        },
+        [lineCalls] { benchmark::DoNotOptimize(lineCalls(gLine)); });
+
+    int32_t (*clearCalls)(const FloorClear &) = FloorClearCalls;
+    Viewport *plain = &gHost.solidFlat;
+    gClearPlain = FloorClearing(plain);
+    Register(
+        "overhead", "Clear",
+        [plain] { benchmark::DoNotOptimize(plain->ops.Clear(plain, 1, 1)); },
+        [clearCalls] { benchmark::DoNotOptimize(clearCalls(gClearPlain)); });
+    Viewport *background = &gHost.background;
+    gClearBackground = FloorClearing(background);
+    Register(
+        "overhead", "Clear.background",
+        [background] { benchmark::DoNotOptimize(background->ops.Clear(background, 1, 1)); },
+        [clearCalls] { benchmark::DoNotOptimize(clearCalls(gClearBackground)); });
+
+    // Growth with the work: vertex count and string length.
+    const PolygonRoutine &flat = kPolygonRoutines[0];
+    const PolygonRoutine &smoothTextured = kPolygonRoutines[3];
+    const PolygonRoutine &wire = kPolygonRoutines[7];
+    for (int32_t count = 3; count <= 16; ++count) {
+        RegisterPolygonRoutine("scale.vertices", flat, count);
+        RegisterPolygonRoutine("scale.vertices", smoothTextured, count);
+        RegisterPolygonRoutine("scale.vertices", wire, count);
+    }
+    for (int32_t length : {1, 2, 4, 8, 16, 32, 64, 128, 256})
+        RegisterString("scale.string", std::string("n") + std::to_string(length), length);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    if (!OpenBenchHost(gHost, BENCH_FONT_DIR)) {
+        fprintf(stderr, "cannot open the benchmark host (fonts in %s)\n", BENCH_FONT_DIR);
+        return 1;
+    }
+    RegisterEverything();
+    if (gFailures != 0) {
+        CloseBenchHost(gHost);
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    CloseBenchHost(gHost);
+    return 0;
+}
