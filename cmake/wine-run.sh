@@ -32,6 +32,19 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     ) 9>"$WINEPREFIX.lock"
 fi
 
+# Without a display Wine cannot make windows, which the demo host and its
+# end-to-end tests draw on; its null graphics driver gives them windows off
+# screen, GDI included.
+if ! grep -qs '"Graphics"="null"' "$WINEPREFIX/user.reg"; then
+    (
+        flock 9
+        if ! grep -qs '"Graphics"="null"' "$WINEPREFIX/user.reg"; then
+            wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1 || true
+            wineserver -w
+        fi
+    ) 9>"$WINEPREFIX.lock"
+fi
+
 if [ "$#" -eq 0 ]; then
     exit 0
 fi

@@ -215,7 +215,9 @@ TEST_F(BackgroundTest, AReleasedEntryIsNeverDrawn) {
     };
     for (const std::function<void()> &release : releases) {
         ShowSky();
-        if (TextureOf(1) == nullptr) ASSERT_EQ(Load(1, "dusk.png", ImageKindTexture), ResultOk);
+        if (TextureOf(1) == nullptr) {
+            ASSERT_EQ(Load(1, "dusk.png", ImageKindTexture), ResultOk);
+        }
         release();
         EXPECT_EQ(viewport->state->backgroundImage, nullptr);
         Recorder().calls.clear();

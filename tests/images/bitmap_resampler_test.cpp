@@ -69,8 +69,12 @@ TEST_F(ResamplerTest, KeyedTransparencyStaysCrispAtEverySize) {
                     << texel;
                 // Texels well inside either half keep their side.
                 double centre = (x + 0.5) * 16.0 / width;
-                if (centre < 6.0) EXPECT_EQ(texel, kOpaqueRed) << x << "," << y;
-                if (centre > 10.0) EXPECT_EQ(texel, kClear) << x << "," << y;
+                if (centre < 6.0) {
+                    EXPECT_EQ(texel, kOpaqueRed) << x << "," << y;
+                }
+                if (centre > 10.0) {
+                    EXPECT_EQ(texel, kClear) << x << "," << y;
+                }
             }
         }
         MMfree(image.pixels);
@@ -85,7 +89,9 @@ TEST_F(ResamplerTest, ASingleTransparentTexelDoesNotDarkenItsNeighbours) {
     for (int32_t y = 0; y < 32; ++y)
         for (int32_t x = 0; x < 32; ++x) {
             uint32_t texel = TexelAt(image, x, y);
-            if (texel != kClear) EXPECT_EQ(texel, 0xFF2080C0u) << x << "," << y;
+            if (texel != kClear) {
+                EXPECT_EQ(texel, 0xFF2080C0u) << x << "," << y;
+            }
         }
     EXPECT_EQ(TexelAt(image, 15, 15), kClear); // the centre of the hole
 }

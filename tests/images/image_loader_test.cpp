@@ -179,6 +179,7 @@ TEST_F(ImageLoaderTest, EveryRefusedBlockGivesNoMemoryAndLeaksNothing) {
         std::string name = std::string("picture.") + NameOf(format);
         folder.Write(name, format, source);
         for (int32_t failing = 1;; ++failing) {
+            ResetImage();
             size_t live = Services().LiveBlocks();
             Services().malloc.Arm(failing);
             int32_t result = LoadNamed(name.c_str());
@@ -251,6 +252,7 @@ TEST_F(ImageLoaderTest, HostileFilesNeverEscapeTheirBuffers) {
             case 3: bytes.resize(next() % bytes.size()); break;
             }
             folder.WriteBytes("damaged", bytes);
+            fprintf(stderr, "trial %s %d size %zu\n", NameOf(format), trial, bytes.size());
             size_t live = Services().LiveBlocks();
             int32_t result = LoadNamed("damaged");
             EXPECT_EQ(kLoaderCodes.count(result), 1u) << NameOf(format) << " trial " << trial;

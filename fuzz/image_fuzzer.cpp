@@ -1,0 +1,84 @@
+// Fuzz target of the image path through the driver: any bytes as an image
+// file that LoadImage reads, once as a background image and once as a
+// texture, with the host's real loader and resampler behind VGLoadImage and
+// VGScaleBitmap. Every result is one the loader or the store names, a loaded
+// image's pixels are read whole by the background drawing, and nothing is
+// left allocated when both are unloaded.
+#include <stdint.h>
+#include <stdlib.h>
+
+#include "driver_fuzz_platform.h"
+#include "platform/services/image_loader.h"
+
+namespace {
+
+void Require(bool condition) {
+    if (!condition) abort();
+}
+
+bool IsPowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
+
+bool IsKnownResult(int32_t result) {
+    switch (result) {
+    case ResultOk:
+    case ResultNoMemory:
+    case ResultFileFailure:
+    case ImageFileNotFound:
+    case ImageFormatUnsupported:
+    case ImageFileCorrupt:
+    case ImageTooLarge:
+    case ImageNoMemory:
+    case ImageBadRequest: return true;
+    default: return false;
+    }
+}
+
+constexpr int32_t kImageId = 1;
+constexpr int32_t kTextureId = 2;
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    Channel *channel = FuzzChannel();
+    WriteFuzzFile(FuzzImageName, data, size);
+    const char *name = FuzzImageName;
+    const ImageAttributes attributes = {0.5f, 0.25f, 1.5f, 0x11};
+
+    Viewport viewport = {};
+    viewport.channel = channel;
+    Require(channel->ops.CreateViewport(&viewport) == ResultOk);
+    viewport.ops.SetViewportSize(&viewport, 640, 480);
+
+    int32_t image = channel->ops.LoadImage(channel, kImageId, &name, &attributes, 0);
+    Require(IsKnownResult(image));
+    int32_t width = 0;
+    int32_t height = 0;
+    if (image == ResultOk) {
+        Require(channel->ops.GetImageSize(channel, kImageId, &width, &height) == ResultOk);
+        Require(width >= 1 && width <= ImageMaxSide && height >= 1 && height <= ImageMaxSide);
+        viewport.ops.SetBackgroundImage(&viewport, kImageId);
+        viewport.ops.EnableBackgroundImage(&viewport, 1);
+        viewport.ops.Clear(&viewport, 1, 1);
+    } else {
+        Require(channel->ops.GetImageSize(channel, kImageId, &width, &height) == ResultNoSuchImage);
+    }
+
+    int32_t texture = channel->ops.LoadImage(channel, kTextureId, &name, &attributes, 2);
+    Require(IsKnownResult(texture));
+    // The same bytes decode the same way both times, up to the resampling.
+    Require((image == ResultOk) == (texture == ResultOk || texture == ResultFileFailure));
+    if (texture == ResultOk) {
+        int32_t textureWidth = 0;
+        int32_t textureHeight = 0;
+        Require(channel->ops.GetImageSize(channel, kTextureId, &textureWidth, &textureHeight) ==
+                ResultOk);
+        Require(IsPowerOfTwo(textureWidth) && textureWidth <= width);
+        Require(IsPowerOfTwo(textureHeight) && textureHeight <= height);
+    }
+
+    channel->ops.UnloadImage(channel, kImageId);
+    channel->ops.UnloadImage(channel, kTextureId);
+    viewport.ops.DestroyViewport(&viewport);
+    Require(channel->state->images.word[0] == nullptr && channel->state->textures.word[0] == nullptr);
+    return 0;
+}
