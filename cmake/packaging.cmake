@@ -18,9 +18,10 @@ set(CPACK_PACKAGE_VENDOR "r3d")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "The display driver, its rendering library and host services, and the demo host")
 set(CPACK_SYSTEM_NAME win32)
+set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-${CPACK_SYSTEM_NAME})
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-include(CPack)
 # Where cpack puts the ZIP, for the test that checks it.
 set(R3D_WINDOWS_PACKAGE ${CPACK_PACKAGE_DIRECTORY}/${CPACK_PACKAGE_FILE_NAME}.zip
     CACHE INTERNAL "The Windows package cpack makes")
+include(CPack)

@@ -10,6 +10,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <initializer_list>
+
 #include "driver/bindings/render_library.h"
 #include "driver/bindings/window_system.h"
 #include "driver/exports.h"

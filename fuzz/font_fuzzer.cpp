@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include "driver_fuzz_platform.h"
+#include "driver/bindings/host_services.h"
 
 namespace {
 
@@ -39,6 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     Require(channel->ops.LoadFont(channel, kFontId, nullptr) == ResultOk);
     Require(channel->ops.SelectFont(channel, kFontId) == 0);
-    Require(channel->state->fonts.word[0] == nullptr);
+    Require(VGFirstListItem(&channel->state->fonts) == nullptr);
     return 0;
 }

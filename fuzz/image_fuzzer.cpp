@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include "driver_fuzz_platform.h"
+#include "driver/bindings/host_services.h"
 #include "platform/services/image_loader.h"
 
 namespace {
@@ -79,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     channel->ops.UnloadImage(channel, kImageId);
     channel->ops.UnloadImage(channel, kTextureId);
     viewport.ops.DestroyViewport(&viewport);
-    Require(channel->state->images.word[0] == nullptr && channel->state->textures.word[0] == nullptr);
+    Require(VGFirstListItem(&channel->state->images) == nullptr);
+    Require(VGFirstListItem(&channel->state->textures) == nullptr);
     return 0;
 }

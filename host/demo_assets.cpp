@@ -65,8 +65,10 @@ void PaintSky(Canvas &canvas) {
                 colour = Mix(zenith, haze, y, horizon);
                 int32_t dx = x - sunX, dy = y - sunY;
                 int32_t d2 = dx * dx + dy * dy, r2 = sunRadius * sunRadius;
-                if (d2 < r2) colour = sun;
-                else if (d2 < 4 * r2) colour = Mix(colour, sun, 4 * r2 - d2, 6 * r2);
+                if (d2 < r2)
+                    colour = sun;
+                else if (d2 < 4 * r2)
+                    colour = Mix(colour, sun, 4 * r2 - d2, 6 * r2);
             } else if (y < hillTop) {
                 colour = Scale(rock, 70 + 30 * (y - ridgeTop) / (hillTop - ridgeTop + 1));
             } else {
@@ -90,10 +92,11 @@ void PaintCrate(Canvas &canvas) {
             int32_t border = size / 10;
             bool frame = x < border || y < border || x >= size - border || y >= size - border;
             int32_t d1 = x - y, d2 = x + y - (size - 1);
-            bool brace = (d1 > -border / 2 && d1 < border / 2) || (d2 > -border / 2 && d2 < border / 2);
+            bool brace =
+                (d1 > -border / 2 && d1 < border / 2) || (d2 > -border / 2 && d2 < border / 2);
             if (frame || brace) colour = dark;
-            if (frame && (x == border - 1 || y == border - 1 || x == size - border ||
-                          y == size - border))
+            if (frame &&
+                (x == border - 1 || y == border - 1 || x == size - border || y == size - border))
                 colour = Scale(dark, 60);
             int32_t cx = x < size / 2 ? border / 2 : size - 1 - border / 2;
             int32_t cy = y < size / 2 ? border / 2 : size - 1 - border / 2;
@@ -130,8 +133,10 @@ void PaintGrille(Canvas &canvas) {
             if (x >= size - 3 || y >= size - 3) colour = shade;
             int32_t dx = x % cell - cell / 2, dy = y % cell - cell / 2;
             int32_t d2 = dx * dx + dy * dy;
-            if (d2 <= radius * radius) colour = hole;
-            else if (d2 <= (radius + 2) * (radius + 2)) colour = dy < 0 ? shade : light;
+            if (d2 <= radius * radius)
+                colour = hole;
+            else if (d2 <= (radius + 2) * (radius + 2))
+                colour = dy < 0 ? shade : light;
             canvas.pixels[y * size + x] = colour;
         }
     }
@@ -157,9 +162,9 @@ const ImageRecipe kImages[] = {
 const char *const kFonts[] = {kDefaultFont, kLargeFont};
 
 bool WriteImage(const ImageRecipe &recipe, const std::filesystem::path &path) {
-    Canvas canvas{recipe.width, recipe.height,
-                  static_cast<Rgb *>(calloc(static_cast<size_t>(recipe.width) * recipe.height,
-                                            sizeof(Rgb)))};
+    Canvas canvas{
+        recipe.width, recipe.height,
+        static_cast<Rgb *>(calloc(static_cast<size_t>(recipe.width) * recipe.height, sizeof(Rgb)))};
     if (canvas.pixels == nullptr) return false;
     recipe.paint(canvas);
     const std::string file = path.string();

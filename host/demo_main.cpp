@@ -31,8 +31,8 @@ namespace fs = std::filesystem;
 struct Run {
     std::string output;
     LiveView *live;
-    bool progress;      // a terminal: one progress line, redrawn
-    bool lineOpen;      // the progress line is on the screen
+    bool progress; // a terminal: one progress line, redrawn
+    bool lineOpen; // the progress line is on the screen
     int32_t frameCount;
     const char *sceneName;
     bool writeFailed;
@@ -110,8 +110,7 @@ bool PrepareOutput(const std::string &folder, std::string *error) {
     }
     for (const fs::directory_entry &entry : fs::directory_iterator(folder, failure)) {
         const std::string name = entry.path().filename().string();
-        if (name.size() == 14 && name.rfind("frame_", 0) == 0 &&
-            name.compare(10, 4, ".png") == 0)
+        if (name.size() == 14 && name.rfind("frame_", 0) == 0 && name.compare(10, 4, ".png") == 0)
             fs::remove(entry.path(), failure);
     }
     return true;
@@ -159,7 +158,7 @@ int main(int argc, char **argv) {
     }
 
     Run run{options.output, nullptr, R3D_IS_TERMINAL(stderr) != 0, false, options.frames,
-            scene->name, false};
+            scene->name,    false};
     if (options.live) {
         run.live = OpenLiveView(options.width, options.height, error, sizeof error);
         if (run.live == nullptr) fprintf(stderr, "r3ddemo: live view off: %s\n", error);

@@ -51,17 +51,24 @@ bool ParseDemoOptions(int argc, char **argv, DemoOptions *options, char *error, 
             return true;
         };
         bool ok;
-        if (name == "--help" || name == "-h") ok = flag(&options->help);
-        else if (name == "--list-scenes") ok = flag(&options->listScenes);
-        else if (name == "--live") ok = flag(&options->live);
+        if (name == "--help" || name == "-h")
+            ok = flag(&options->help);
+        else if (name == "--list-scenes")
+            ok = flag(&options->listScenes);
+        else if (name == "--live")
+            ok = flag(&options->live);
         else if (name == "--frames")
             ok = takeValue() && ParseCount(value.c_str(), 1, kMaxFrames, &options->frames);
         else if (name == "--size")
             ok = takeValue() && ParseSize(value.c_str(), &options->width, &options->height);
-        else if (name == "--output") ok = takeValue() && !(options->output = value).empty();
-        else if (name == "--driver") ok = takeValue() && !(options->driver = value).empty();
-        else if (name == "--assets") ok = takeValue() && !(options->assets = value).empty();
-        else if (name == "--scene") ok = takeValue() && !(options->scene = value).empty();
+        else if (name == "--output")
+            ok = takeValue() && !(options->output = value).empty();
+        else if (name == "--driver")
+            ok = takeValue() && !(options->driver = value).empty();
+        else if (name == "--assets")
+            ok = takeValue() && !(options->assets = value).empty();
+        else if (name == "--scene")
+            ok = takeValue() && !(options->scene = value).empty();
         else {
             snprintf(error, capacity, "unknown option %s (see --help)", argument.c_str());
             return false;

@@ -12,8 +12,8 @@ struct DemoOptions {
     int32_t width = 640;
     int32_t height = 480;
     std::string output = "out/frames";
-    std::string driver;  // empty: the default place
-    std::string assets;  // empty: the default place
+    std::string driver; // empty: the default place
+    std::string assets; // empty: the default place
     std::string scene = "showcase";
     bool live = false;
     bool help = false;

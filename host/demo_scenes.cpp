@@ -36,7 +36,9 @@ Camera CameraFor(ViewRect rect, ViewAngles angles, double distance, double focal
                       rect.y + rect.height / 2.0, focal);
 }
 
-ViewRect WholeChannel(const DemoStage *stage) { return ViewRect{0, 0, stage->width, stage->height}; }
+ViewRect WholeChannel(const DemoStage *stage) {
+    return ViewRect{0, 0, stage->width, stage->height};
+}
 
 int32_t Margin(const DemoStage *stage) { return stage->width / 64 > 4 ? stage->width / 64 : 4; }
 
@@ -120,8 +122,8 @@ void DrawShowcase(DemoStage *stage, int32_t frame, int32_t frameCount) {
     const ViewRect bar{m, h - m - 8, w - 3 * m - 2 * badgeRadius, 8};
     DrawProgressBar(channel, bar, (frame + 1.0) / frameCount, Colour(0.15, 0.18, 0.3),
                     Colour(0.35, 0.9, 0.5));
-    DrawBadge(channel, w - m - badgeRadius, h - m - badgeRadius, badgeRadius,
-              FramePhase(frame, 48), Colour(1.0, 0.55, 0.15));
+    DrawBadge(channel, w - m - badgeRadius, h - m - badgeRadius, badgeRadius, FramePhase(frame, 48),
+              Colour(1.0, 0.55, 0.15));
     const int32_t textY = bar.y - 6 - 24;
     DrawText(channel, LargeFontId, m, textY, "R3D DEMO", kWhite, &kInkBox);
     DrawText(channel, LargeFontId, m + 9 * 12, textY, "hello, host", Colour(1.0, 0.9, 0.4),
@@ -167,7 +169,8 @@ void DrawModes(DemoStage *stage, int32_t frame, int32_t) {
     Channel *channel = &stage->channel;
     const ColourRGB rule = Colour(0.8, 0.8, 0.8);
     channel->ops.SetTextColours(channel, &rule, nullptr);
-    const Point2 top1{third, 0}, bottom1{third, h - 1}, top2{2 * third, 0}, bottom2{2 * third, h - 1};
+    const Point2 top1{third, 0}, bottom1{third, h - 1}, top2{2 * third, 0},
+        bottom2{2 * third, h - 1};
     channel->ops.DrawLine(channel, &top1, &bottom1);
     channel->ops.DrawLine(channel, &top2, &bottom2);
     DrawLabel(stage, solid, "solid, flat");
@@ -208,7 +211,8 @@ void DrawOverlay(DemoStage *stage, int32_t frame, int32_t frameCount) {
         channel->ops.DrawLine(channel, &hub, &tip);
     }
     // Three rectangles, one given by its corners in the other order.
-    const ColourRGB tones[3] = {Colour(0.9, 0.3, 0.3), Colour(0.3, 0.8, 0.4), Colour(0.3, 0.5, 0.95)};
+    const ColourRGB tones[3] = {Colour(0.9, 0.3, 0.3), Colour(0.3, 0.8, 0.4),
+                                Colour(0.3, 0.5, 0.95)};
     for (int32_t i = 0; i < 3; ++i) {
         const int32_t left = w / 2 + i * (w / 10), top = h / 2 + i * (h / 20);
         Point2 a{left, top}, b{left + w / 8, top + h / 6};
@@ -220,7 +224,8 @@ void DrawOverlay(DemoStage *stage, int32_t frame, int32_t frameCount) {
         channel->ops.SetTextColours(channel, &tones[i], nullptr);
         channel->ops.DrawRectangle(channel, &a, &b);
     }
-    DrawBadge(channel, w - m - h / 8, m + h / 8, h / 8, FramePhase(frame, 48), Colour(1, 0.55, 0.15));
+    DrawBadge(channel, w - m - h / 8, m + h / 8, h / 8, FramePhase(frame, 48),
+              Colour(1, 0.55, 0.15));
     DrawProgressBar(channel, ViewRect{w / 2, h - m - 8, w / 2 - m, 8}, (frame + 1.0) / frameCount,
                     Colour(0.25, 0.25, 0.3), Colour(0.95, 0.95, 0.95));
     PlaceCursor(channel, WholeChannel(stage), frame);
@@ -229,17 +234,21 @@ void DrawOverlay(DemoStage *stage, int32_t frame, int32_t frameCount) {
 } // namespace
 
 const DemoScene kDemoScenes[] = {
-    {"showcase", "every feature at once: the turning crate over the sky, wireframe and point "
-                 "views, text, shapes, cursor, a buffer-mode change halfway",
+    {"showcase",
+     "every feature at once: the turning crate over the sky, wireframe and point "
+     "views, text, shapes, cursor, a buffer-mode change halfway",
      LoadShowcase, DrawShowcase},
-    {"solid", "the main view alone: sky, textured floor, crate, keyed grille, transparent pane, "
-              "solid markers",
+    {"solid",
+     "the main view alone: sky, textured floor, crate, keyed grille, transparent pane, "
+     "solid markers",
      LoadSolid, DrawSolid},
-    {"modes", "three viewports side by side: solid flat, wireframe with hidden edges, points; "
-              "markers in each kind",
+    {"modes",
+     "three viewports side by side: solid flat, wireframe with hidden edges, points; "
+     "markers in each kind",
      LoadModes, DrawModes},
-    {"overlay", "text in both fonts with and without a box, lines, rectangles, a polygon, the "
-                "cursor",
+    {"overlay",
+     "text in both fonts with and without a box, lines, rectangles, a polygon, the "
+     "cursor",
      LoadOverlay, DrawOverlay},
 };
 const int32_t kDemoSceneCount = sizeof kDemoScenes / sizeof kDemoScenes[0];

@@ -72,8 +72,8 @@ bool RunFrames(DemoStage *stage, HostWindow *window, const SessionSettings &sett
 
 } // namespace
 
-bool RunSession(const DriverLibrary &driver, const SessionSettings &settings,
-                SessionReport *report, char *error, size_t capacity) {
+bool RunSession(const DriverLibrary &driver, const SessionSettings &settings, SessionReport *report,
+                char *error, size_t capacity) {
     *report = SessionReport{};
     if (!PrepareAssets(settings.assetFolder, settings.fontSource, error, capacity)) return false;
     const char *folders[1] = {settings.assetFolder};

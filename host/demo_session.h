@@ -34,5 +34,5 @@ struct SessionReport {
 
 // False, with a one-line reason, when the run could not be made or a frame
 // could not be read back.
-bool RunSession(const DriverLibrary &driver, const SessionSettings &settings,
-                SessionReport *report, char *error, size_t capacity);
+bool RunSession(const DriverLibrary &driver, const SessionSettings &settings, SessionReport *report,
+                char *error, size_t capacity);

@@ -26,10 +26,10 @@ bool LoadDriverLibrary(const char *path, DriverLibrary *driver, char *error, siz
         snprintf(error, capacity, "not a loadable library: %s", reason);
         return false;
     }
-    driver->Description = reinterpret_cast<DescriptionFunction>(
-        FindLibraryFunction(&driver->library, "Description"));
-    driver->OpenChannel = reinterpret_cast<OpenChannelFunction>(
-        FindLibraryFunction(&driver->library, "OpenChannel"));
+    driver->Description =
+        reinterpret_cast<DescriptionFunction>(FindLibraryFunction(&driver->library, "Description"));
+    driver->OpenChannel =
+        reinterpret_cast<OpenChannelFunction>(FindLibraryFunction(&driver->library, "OpenChannel"));
     driver->CloseChannel = reinterpret_cast<CloseChannelFunction>(
         FindLibraryFunction(&driver->library, "CloseChannel"));
     const char *missing = driver->Description == nullptr    ? "Description"

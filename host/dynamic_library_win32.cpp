@@ -32,8 +32,7 @@ bool OpenDynamicLibrary(const char *path, DynamicLibrary *library, char *error, 
 
 void *FindLibraryFunction(const DynamicLibrary *library, const char *name) {
     if (library->handle == nullptr) return nullptr;
-    return reinterpret_cast<void *>(
-        GetProcAddress(static_cast<HMODULE>(library->handle), name));
+    return reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(library->handle), name));
 }
 
 void CloseDynamicLibrary(DynamicLibrary *library) {

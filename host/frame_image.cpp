@@ -77,7 +77,8 @@ bool ConvertFrame(const ImageDesc &frame, RgbImage *image) {
                 continue;
             }
             uint32_t word = 0;
-            for (int32_t b = 0; b < bytes; ++b) word |= static_cast<uint32_t>(source[b]) << (8 * b);
+            for (int32_t b = 0; b < bytes; ++b)
+                word |= static_cast<uint32_t>(source[b]) << (8 * b);
             out[0] = Extract(word, red);
             out[1] = Extract(word, green);
             out[2] = Extract(word, blue);

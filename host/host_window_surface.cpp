@@ -28,7 +28,9 @@ HostWindow *CreateHostWindow(int32_t width, int32_t height, bool, const char *, 
     return window;
 }
 
-struct HWND__ *HostWindowHandle(const HostWindow *window) { return window->surface; }
+struct HWND__ *HostWindowHandle(const HostWindow *window) {
+    return window->surface;
+}
 
 bool PumpHostWindow(HostWindow *) { return true; }
 

@@ -81,7 +81,9 @@ HostWindow *CreateHostWindow(int32_t width, int32_t height, bool visible, const 
     return window;
 }
 
-struct HWND__ *HostWindowHandle(const HostWindow *window) { return window->handle; }
+struct HWND__ *HostWindowHandle(const HostWindow *window) {
+    return window->handle;
+}
 
 bool PumpHostWindow(HostWindow *window) {
     MSG message;

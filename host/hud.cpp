@@ -26,12 +26,14 @@ void DrawText(Channel *channel, int32_t fontId, int32_t x, int32_t y, const char
 void DrawOutline(Channel *channel, ViewRect rect, ColourRGB colour) {
     channel->ops.SetTextColours(channel, &colour, nullptr);
     const int32_t right = rect.x + rect.width - 1, bottom = rect.y + rect.height - 1;
-    const Point2 corners[4] = {{rect.x, rect.y}, {right, rect.y}, {right, bottom}, {rect.x, bottom}};
+    const Point2 corners[4] = {
+        {rect.x, rect.y}, {right, rect.y}, {right, bottom}, {rect.x, bottom}};
     for (int32_t i = 0; i < 4; ++i)
         channel->ops.DrawLine(channel, &corners[i], &corners[(i + 1) % 4]);
 }
 
-void DrawProgressBar(Channel *channel, ViewRect rect, double share, ColourRGB back, ColourRGB fill) {
+void DrawProgressBar(Channel *channel, ViewRect rect, double share, ColourRGB back,
+                     ColourRGB fill) {
     const Point2 topLeft{rect.x, rect.y}, bottomRight{rect.x + rect.width, rect.y + rect.height};
     channel->ops.SetTextColours(channel, &back, nullptr);
     channel->ops.DrawRectangle(channel, &topLeft, &bottomRight);
@@ -53,14 +55,14 @@ void DrawBadge(Channel *channel, int32_t x, int32_t y, int32_t radius, double an
 }
 
 void PlaceCursor(Channel *channel, ViewRect area, int32_t frame) {
-    const ColourRGB colour = Colour(1.0, 1.0, 0.25);
+    const ColourRGB colour = Colour(1.0, 0.3, 1.0);
     channel->ops.SetCursorVisible(channel, 1);
     channel->ops.SetCursorStyle(channel, (frame / 12) % 2 == 0 ? kCursorCross : kCursorBars, 7,
                                 &colour);
     const double halfWidth = area.width / 2.0, halfHeight = area.height / 2.0;
-    const Point2 onPath{area.x + Round(halfWidth + 0.8 * halfWidth * ExactSine(FramePhase(frame, 90))),
-                        area.y + Round(halfHeight + 0.7 * halfHeight *
-                                                        ExactSine(FramePhase(frame, 60) + 0.5))};
+    const Point2 onPath{
+        area.x + Round(halfWidth + 0.8 * halfWidth * ExactSine(FramePhase(frame, 90))),
+        area.y + Round(halfHeight + 0.7 * halfHeight * ExactSine(FramePhase(frame, 60) + 0.5))};
     // Placed a little off the path and nudged back: both calls at work.
     const Point2 placed{onPath.x - 3, onPath.y + 2};
     channel->ops.SetCursorPosition(channel, &placed);

@@ -10,7 +10,9 @@ struct FramePacer {
     void Wait() {
         next += std::chrono::microseconds(33333);
         auto now = std::chrono::steady_clock::now();
-        if (next > now) std::this_thread::sleep_until(next);
-        else next = now;
+        if (next > now)
+            std::this_thread::sleep_until(next);
+        else
+            next = now;
     }
 };

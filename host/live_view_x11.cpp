@@ -47,8 +47,8 @@ LiveView *OpenLiveView(int32_t width, int32_t height, char *error, size_t capaci
         return nullptr;
     }
     view->display = display;
-    view->window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, width, height,
-                                       0, BlackPixel(display, screen), BlackPixel(display, screen));
+    view->window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, width, height, 0,
+                                       BlackPixel(display, screen), BlackPixel(display, screen));
     XStoreName(display, view->window, "r3ddemo");
     view->deleteMessage = XInternAtom(display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(display, view->window, &view->deleteMessage, 1);
@@ -76,8 +76,8 @@ bool ShowLiveFrame(LiveView *view, const RgbImage &image) {
     int32_t height = image.height < view->image->height ? image.height : view->image->height;
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t *source = image.pixels + static_cast<size_t>(y) * image.width * 3u;
-        uint32_t *row = reinterpret_cast<uint32_t *>(view->image->data +
-                                                     static_cast<size_t>(y) * view->image->bytes_per_line);
+        uint32_t *row = reinterpret_cast<uint32_t *>(
+            view->image->data + static_cast<size_t>(y) * view->image->bytes_per_line);
         for (int32_t x = 0; x < width; ++x, source += 3)
             row[x] = (static_cast<uint32_t>(source[0]) << 16) | (source[1] << 8) | source[2];
     }

@@ -6,6 +6,7 @@
 
 inline void KeepFirstLine(char *text) {
     size_t length = strcspn(text, "\r\n");
-    while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == '.')) --length;
+    while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == '.'))
+        --length;
     text[length] = '\0';
 }

@@ -18,8 +18,9 @@ Orientation MakeOrientation(double spin, double tilt) {
 
 Camera MakeCamera(double yaw, double pitch, double distance, double centreX, double centreY,
                   double focal) {
-    return Camera{ExactCosine(yaw), ExactSine(yaw), ExactCosine(pitch), ExactSine(pitch),
-                  distance, centreX, centreY, focal};
+    return Camera{ExactCosine(yaw), ExactSine(yaw), ExactCosine(pitch),
+                  ExactSine(pitch), distance,       centreX,
+                  centreY,          focal};
 }
 
 Vec3 Rotate(const Orientation &o, Vec3 p) {

@@ -18,9 +18,9 @@ struct Face {
 // The six faces; corners run top-left, top-right, bottom-right, bottom-left
 // as seen from outside, clockwise on the screen when the face is in front.
 const Face kFaces[6] = {
-    {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
-    {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},   {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-    {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},   {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+    {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
+    {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+    {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
 };
 // The flat colour of each face, for the flat-shaded kinds.
 const ColourRGB kFaceColours[6] = {
@@ -59,7 +59,8 @@ void FillFace(const Camera &camera, const Orientation &turn, const Face &face, P
 // facing the camera's side, with texels spanning repeats.
 void FillUpright(const Camera &camera, double left, double right, double bottom, double top,
                  double z, double repeats, Polygon *polygon) {
-    const Vec3 corners[4] = {{left, top, z}, {right, top, z}, {right, bottom, z}, {left, bottom, z}};
+    const Vec3 corners[4] = {
+        {left, top, z}, {right, top, z}, {right, bottom, z}, {left, bottom, z}};
     for (int32_t c = 0; c < 4; ++c) {
         Vertex *vertex = &polygon->vertices[c];
         ProjectVertex(camera, ToEye(camera, corners[c]), vertex);
@@ -137,7 +138,8 @@ void DrawCrateEdges(Viewport *viewport, const Camera &camera, const Orientation 
         if (ScreenArea(face) <= 0.0) continue;
         for (int32_t t = 0; t < 2; ++t) {
             StartPolygon(&triangle, 3, Colour(1, 1, 1));
-            for (int32_t v = 0; v < 3; ++v) triangle.vertices[v] = face.vertices[kTriangles[t][v]];
+            for (int32_t v = 0; v < 3; ++v)
+                triangle.vertices[v] = face.vertices[kTriangles[t][v]];
             triangle.edgeMask = kDiagonalMask[t];
             viewport->ops.DrawPolygon(viewport, &triangle);
         }
@@ -166,7 +168,8 @@ void DrawPointGlobe(Viewport *viewport, const Camera &camera, const Orientation 
         }
         viewport->ops.DrawPolygon(viewport, &ring);
     }
-    const Vec3 axes[6] = {{1.6, 0, 0}, {-1.6, 0, 0}, {0, 1.6, 0}, {0, -1.6, 0}, {0, 0, 1.6}, {0, 0, -1.6}};
+    const Vec3 axes[6] = {{1.6, 0, 0},  {-1.6, 0, 0}, {0, 1.6, 0},
+                          {0, -1.6, 0}, {0, 0, 1.6},  {0, 0, -1.6}};
     for (const Vec3 &axis : axes)
         DrawMarker(viewport, camera, ToEye(camera, Rotate(turn, axis)), 0.22, Colour(1, 1, 1));
 }

@@ -3,6 +3,7 @@
 // can really supply, and the primitive chosen by vertex count.
 #pragma once
 
+#include <stddef.h>
 #include <string.h>
 
 #include "../driver/host_records.h"
@@ -90,20 +91,35 @@ inline void CopyColour(Layout *out, const Vertex &vertex, const float &alpha) {
 
 inline void WritePosition(PositionVertex *out, const Vertex &vertex) { CopyPosition(out, vertex); }
 
+// The colour and texture layouts are written with 16-byte moves where the
+// record has their fields side by side: x, y, z with the word after them,
+// and red, green, blue with u after them. Each extra word lands on a field
+// of the same vertex that the next, narrower move writes over, so nothing is
+// written past the vertex and every field still holds the record's bits.
+inline void Copy16(void *destination, const void *source) { memcpy(destination, source, 16); }
+
+static_assert(offsetof(Vertex, x) + 16 <= offsetof(Vertex, w));
+static_assert(offsetof(Vertex, colour) + 16 <= sizeof(Vertex));
+static_assert(offsetof(ColourVertex, red) == 12 && offsetof(ColourVertex, alpha) == 24);
+static_assert(offsetof(TextureColourVertex, red) == 24 &&
+              offsetof(TextureColourVertex, alpha) == 36);
+
 inline void WriteColour(ColourVertex *out, const Vertex &vertex, const float &alpha) {
-    CopyPosition(out, vertex);
-    CopyColour(out, vertex, alpha);
+    Copy16(&out->x, &vertex.x);            // x y z (+1)
+    Copy16(&out->red, &vertex.colour.red); // red green blue (+1)
+    CopyBits(&out->alpha, alpha);
 }
 
 inline void WriteTexture(TextureVertex *out, const Vertex &vertex) {
-    CopyPosition(out, vertex);
+    Copy16(&out->x, &vertex.x); // x y z (+1)
     CopyTexture(out, vertex);
 }
 
 inline void WriteTextureColour(TextureColourVertex *out, const Vertex &vertex, const float &alpha) {
-    CopyPosition(out, vertex);
+    Copy16(&out->x, &vertex.x); // x y z (+1)
     CopyTexture(out, vertex);
-    CopyColour(out, vertex, alpha);
+    Copy16(&out->red, &vertex.colour.red); // red green blue (+1)
+    CopyBits(&out->alpha, alpha);
 }
 
 // The alpha of the colour layouts, one value for every vertex of a polygon.

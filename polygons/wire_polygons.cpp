@@ -42,26 +42,43 @@ void Append(Outline *outline, int32_t from, int32_t to) {
 // polygon without vertices then draws the record's vertex 0 alone). Any
 // other mask, even one with only bits past the last edge, draws the edges
 // as separate segments.
-const Outline &BuildOutline(Viewport *viewport, const struct Polygon *polygon) {
+bool DrawsClosedOutline(Viewport *viewport, const struct Polygon *polygon) {
+    return polygon->edgeMask == 0 || (viewport->renderMode & AllEdgesFlag) != 0;
+}
+
+// The segment form as vertex indices into the record.
+const Outline &BuildSegments(const struct Polygon *polygon) {
     Outline *outline = &gOutline;
     int32_t count = UsedVertexCount(polygon);
     uint32_t hidden = static_cast<uint32_t>(polygon->edgeMask);
-    outline->count = 0;
-
-    if (hidden == 0 || (viewport->renderMode & AllEdgesFlag) != 0) {
-        outline->primitive = R3dLineStrip;
-        for (int32_t i = 0; i < count; ++i)
-            outline->indices[outline->count++] = i;
-        outline->indices[outline->count++] = 0;
-        return *outline;
-    }
-
     outline->primitive = R3dLineList;
+    outline->count = 0;
     for (int32_t i = 0; i + 1 < count; ++i)
         if ((hidden & (1u << i)) == 0) Append(outline, i, i + 1);
     // Without vertices there is no closing edge: the list stays empty.
     if (count > 0 && (hidden & (1u << (count - 1))) == 0) Append(outline, count - 1, 0);
     return *outline;
+}
+
+// Writes the outline in the layout with write(out, vertex); the closed
+// outline straight from the record, the segments through their indices.
+template <typename Layout, typename Write>
+int32_t DrawOutline(Viewport *viewport, const struct Polygon *polygon, Layout *vertices,
+                    VertexFormat format, Write write) {
+    R3dContext context = ContextOf(viewport);
+    if (DrawsClosedOutline(viewport, polygon)) {
+        int32_t count = UsedVertexCount(polygon);
+        for (int32_t i = 0; i < count; ++i)
+            write(&vertices[i], polygon->vertices[i]);
+        write(&vertices[count], polygon->vertices[0]);
+        return R3dPrimitive(context, R3dLineStrip, format, static_cast<uint16_t>(count + 1),
+                            sizeof(Layout), vertices);
+    }
+    const Outline &outline = BuildSegments(polygon);
+    for (int32_t i = 0; i < outline.count; ++i)
+        write(&vertices[i], polygon->vertices[outline.indices[i]]);
+    return R3dPrimitive(context, outline.primitive, format, static_cast<uint16_t>(outline.count),
+                        sizeof(Layout), vertices);
 }
 
 } // namespace
@@ -70,25 +87,17 @@ int32_t DrawWireFlat(Viewport *viewport, const struct Polygon *polygon) {
     R3dContext context = ContextOf(viewport);
     SendFlatColour(context, polygon);
     SendTransparency(context, polygon->transparency);
-
-    const Outline &outline = BuildOutline(viewport, polygon);
-    for (int32_t i = 0; i < outline.count; ++i)
-        WritePosition(&gOutlineVertices.position[i], polygon->vertices[outline.indices[i]]);
-    return R3dPrimitive(context, outline.primitive, FormatPosition,
-                        static_cast<uint16_t>(outline.count), sizeof(PositionVertex),
-                        &gOutlineVertices);
+    return DrawOutline(
+        viewport, polygon, gOutlineVertices.position, FormatPosition,
+        [](PositionVertex *out, const Vertex &vertex) { WritePosition(out, vertex); });
 }
 
 int32_t DrawWireSmooth(Viewport *viewport, const struct Polygon *polygon) {
     R3dContext context = ContextOf(viewport);
-    float alpha = VertexAlpha(polygon);
+    const float alpha = VertexAlpha(polygon);
     // No state 50: each vertex brings its own colour.
     SendTransparency(context, polygon->transparency);
-
-    const Outline &outline = BuildOutline(viewport, polygon);
-    for (int32_t i = 0; i < outline.count; ++i)
-        WriteColour(&gOutlineVertices.colour[i], polygon->vertices[outline.indices[i]], alpha);
-    return R3dPrimitive(context, outline.primitive, FormatPositionColour,
-                        static_cast<uint16_t>(outline.count), sizeof(ColourVertex),
-                        &gOutlineVertices);
+    return DrawOutline(
+        viewport, polygon, gOutlineVertices.colour, FormatPositionColour,
+        [&alpha](ColourVertex *out, const Vertex &vertex) { WriteColour(out, vertex, alpha); });
 }

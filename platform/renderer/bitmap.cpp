@@ -41,7 +41,8 @@ int32_t DrawBitmap(Context &context, int32_t bitsPerPixel, uint32_t width, uint3
     const uint8_t *source = static_cast<const uint8_t *>(bits);
     uint32_t colour = FrameWordFromPacked(context.state.drawColour);
     for (int64_t row = visible.row0; row < visible.row1; ++row) {
-        const uint8_t *sourceRow = source + static_cast<size_t>(row) * static_cast<size_t>(rowBytes);
+        const uint8_t *sourceRow =
+            source + static_cast<size_t>(row) * static_cast<size_t>(rowBytes);
         uint32_t *target = context.drawBuffer +
                            static_cast<size_t>(y + row) * static_cast<size_t>(context.width) +
                            static_cast<size_t>(x + visible.column0);

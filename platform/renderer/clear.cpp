@@ -17,11 +17,13 @@ int32_t ClearBuffers(Context &context, int32_t mask) {
         size_t rowStart = static_cast<size_t>(y) * static_cast<size_t>(context.width);
         if ((mask & kClearColour) != 0) {
             uint32_t *row = context.drawBuffer + rowStart;
-            for (int32_t x = rect.left; x < rect.right; ++x) row[x] = colour;
+            for (int32_t x = rect.left; x < rect.right; ++x)
+                row[x] = colour;
         }
         if ((mask & kClearDepth) != 0) {
             float *row = context.depthBuffer + rowStart;
-            for (int32_t x = rect.left; x < rect.right; ++x) row[x] = 1.0f;
+            for (int32_t x = rect.left; x < rect.right; ++x)
+                row[x] = 1.0f;
         }
     }
     return R3dOk;

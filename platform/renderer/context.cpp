@@ -79,7 +79,8 @@ R3dContext CreateContext(HDC deviceContext, int32_t width, int32_t height, int32
         free(context);
         return 0;
     }
-    for (size_t i = 0; i < pixelCount; ++i) context->depthBuffer[i] = 1.0f;
+    for (size_t i = 0; i < pixelCount; ++i)
+        context->depthBuffer[i] = 1.0f;
     context->state = DefaultState(width, height, static_cast<uint32_t>(option));
     return handle;
 }

@@ -10,11 +10,11 @@
 namespace r3d {
 
 int32_t SetState(Context &context, uint16_t code, uint32_t value); // render_state.cpp
-uint32_t GetState(const Context &context, int32_t which);         // render_state.cpp
+uint32_t GetState(const Context &context, int32_t which);          // render_state.cpp
 int32_t DrawBitmap(Context &context, int32_t bitsPerPixel, uint32_t width, uint32_t height,
                    int32_t rowBytes, int32_t x, int32_t y, const void *bits); // bitmap.cpp
-int32_t ClearBuffers(Context &context, int32_t mask);                          // clear.cpp
-int32_t SwapBuffers(Context &context);                                         // present.cpp
+int32_t ClearBuffers(Context &context, int32_t mask);                         // clear.cpp
+int32_t SwapBuffers(Context &context);                                        // present.cpp
 int32_t GetBuffers(const Context &context, FrameBufferInfo *info, int32_t what,
                    int32_t flags); // frame_access.cpp
 

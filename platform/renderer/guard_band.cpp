@@ -19,9 +19,9 @@ float Inside(const ScreenVertex &vertex, int plane) {
 // The crossing of the edge with the plane, always computed from the inside
 // end, so that two polygons sharing the edge get the same vertex.
 ScreenVertex Crossing(const ScreenVertex &inside, const ScreenVertex &outside, int plane) {
-    float distanceIn = Inside(inside, plane);
-    float distanceOut = Inside(outside, plane);
-    float t = distanceIn / (distanceIn - distanceOut);
+    double distanceIn = Inside(inside, plane);
+    double distanceOut = Inside(outside, plane);
+    float t = static_cast<float>(distanceIn / (distanceIn - distanceOut));
     ScreenVertex vertex = Interpolate(inside, outside, t);
     // Land exactly on the plane despite rounding.
     switch (plane) {
@@ -35,12 +35,16 @@ ScreenVertex Crossing(const ScreenVertex &inside, const ScreenVertex &outside, i
 
 } // namespace
 
+// In double, so that the difference of two vertices at opposite ends of the
+// float range stays finite.
 ScreenVertex Interpolate(const ScreenVertex &a, const ScreenVertex &b, float t) {
-    auto mix = [t](float from, float to) { return from + (to - from) * t; };
-    return {mix(a.x, b.x),         mix(a.y, b.y),       mix(a.z, b.z),
-            mix(a.s, b.s),         mix(a.t, b.t),       mix(a.q, b.q),
-            mix(a.red, b.red),     mix(a.green, b.green), mix(a.blue, b.blue),
-            mix(a.alpha, b.alpha)};
+    auto mix = [t](float from, float to) {
+        double start = from;
+        return static_cast<float>(start + (static_cast<double>(to) - start) * t);
+    };
+    return {mix(a.x, b.x),       mix(a.y, b.y),        mix(a.z, b.z),     mix(a.s, b.s),
+            mix(a.t, b.t),       mix(a.q, b.q),        mix(a.red, b.red), mix(a.green, b.green),
+            mix(a.blue, b.blue), mix(a.alpha, b.alpha)};
 }
 
 bool InsideGuardBand(const ScreenVertex &vertex) {

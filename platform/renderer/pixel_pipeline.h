@@ -91,7 +91,8 @@ R3D_INLINE void ShadePixel(const FragmentJob &job, uint32_t *colourPixel, float 
     if constexpr (key.depth) {
         float depth = ClampDepth(in.depth);
         float stored = *depthPixel;
-        uint32_t outcome = depth < stored ? kDepthNearer : (depth == stored ? kDepthSame : kDepthFarther);
+        uint32_t outcome =
+            depth < stored ? kDepthNearer : (depth == stored ? kDepthSame : kDepthFarther);
         if ((job.depthFunction & outcome) == 0) return;
         *depthPixel = depth;
     }
@@ -134,16 +135,15 @@ R3D_INLINE uint32_t RampAt(const ChannelRamp &ramp, int32_t k) {
     return static_cast<uint32_t>(ramp.start + ramp.step * k + 0x8000) >> 16;
 }
 
-template <uint32_t Code>
-void Span(const FragmentJob &job, int32_t y, int32_t x0, int32_t x1) {
+template <uint32_t Code> void Span(const FragmentJob &job, int32_t y, int32_t x0, int32_t x1) {
     constexpr PipelineKey key = DecodePipeline(Code);
     const int32_t count = x1 - x0;
     if (count <= 0) return;
     const Interpolants &at = job.at;
     const float dx = static_cast<float>(x0 - at.originX);
     const float dy = static_cast<float>(y - at.originY);
-    const size_t rowStart = static_cast<size_t>(y) * static_cast<size_t>(job.pitch) +
-                            static_cast<size_t>(x0);
+    const size_t rowStart =
+        static_cast<size_t>(y) * static_cast<size_t>(job.pitch) + static_cast<size_t>(x0);
     uint32_t *colour = job.colour + rowStart;
     float *depth = job.depth + rowStart;
 
@@ -195,8 +195,8 @@ void Fragments(const FragmentJob &job, const PointFragment *fragments, int32_t c
         const PointFragment &fragment = fragments[i];
         size_t offset = static_cast<size_t>(fragment.y) * static_cast<size_t>(job.pitch) +
                         static_cast<size_t>(fragment.x);
-        Inputs in{fragment.red, fragment.green, fragment.blue, fragment.alpha,
-                  fragment.depth, fragment.u,   fragment.v};
+        Inputs in{fragment.red,   fragment.green, fragment.blue, fragment.alpha,
+                  fragment.depth, fragment.u,     fragment.v};
         ShadePixel<Code>(job, job.colour + offset, job.depth + offset, in);
     }
 }

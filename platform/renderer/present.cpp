@@ -29,15 +29,17 @@ bool Present(const Context &context, const uint32_t *pixels) {
 
 } // namespace
 
+// The buffers change places even when the window system refuses the frame,
+// so that drawing goes on as the host expects.
 int32_t SwapBuffers(Context &context) {
-    if (!Present(context, context.drawBuffer)) return R3dErrorArgument;
+    bool shown = Present(context, context.drawBuffer);
     context.presentCount += 1;
     if (context.shownBuffer != nullptr) {
-        uint32_t *shown = context.drawBuffer;
+        uint32_t *previous = context.drawBuffer;
         context.drawBuffer = context.shownBuffer;
-        context.shownBuffer = shown;
+        context.shownBuffer = previous;
     }
-    return R3dOk;
+    return shown ? R3dOk : R3dErrorPresent;
 }
 
 } // namespace r3d

@@ -108,7 +108,11 @@ int32_t DrawPrimitive(Context &context, int32_t primitive, int32_t format, uint3
     const VertexFormat *vertexFormat = FindVertexFormat(format);
     if (vertexFormat == nullptr) return R3dErrorArgument;
     switch (primitive) {
-    case R3dPoints: case R3dLineList: case R3dLineStrip: case R3dTriangle: case R3dQuad:
+    case R3dPoints:
+    case R3dLineList:
+    case R3dLineStrip:
+    case R3dTriangle:
+    case R3dQuad:
     case R3dPolygon: break;
     default: return R3dErrorArgument;
     }
@@ -138,9 +142,9 @@ int32_t DrawPrimitive(Context &context, int32_t primitive, int32_t format, uint3
     // Lines and points carry their colour in each fragment: flat shading
     // there is a constant colour per segment or point.
     key.gouraud = linesOrPoints ? vertexFormat->hasColour : plan.gouraud;
-    key.filter = texture == nullptr ? TextureFilter::None
+    key.filter = texture == nullptr                   ? TextureFilter::None
                  : (state.bits & R3dBitBilinear) != 0 ? TextureFilter::Bilinear
-                                                     : TextureFilter::Nearest;
+                                                      : TextureFilter::Nearest;
     key.perspective = plan.array.perspective;
     key.depth = (state.bits & R3dBitDepth) != 0;
     key.alphaTest = (state.bits & R3dBitAlphaTest) != 0;
@@ -176,8 +180,7 @@ int32_t DrawPrimitive(Context &context, int32_t primitive, int32_t format, uint3
                 DrawPoint(FetchVertex(plan.array, i), plan.clip, sink);
         } else if (primitive == R3dLineList) {
             for (uint32_t i = 0; i + 1 < count; i += 2)
-                DrawSegment(plan, sink, FetchVertex(plan.array, i),
-                            FetchVertex(plan.array, i + 1));
+                DrawSegment(plan, sink, FetchVertex(plan.array, i), FetchVertex(plan.array, i + 1));
         } else {
             ScreenVertex from = FetchVertex(plan.array, 0);
             for (uint32_t i = 1; i < count; ++i) {
@@ -191,7 +194,8 @@ int32_t DrawPrimitive(Context &context, int32_t primitive, int32_t format, uint3
     }
 
     uint32_t size = primitive == R3dTriangle ? 3 : primitive == R3dQuad ? 4 : count;
-    for (uint32_t first = 0; first + size <= count; first += size) DrawPolygon(plan, first, size);
+    for (uint32_t first = 0; first + size <= count; first += size)
+        DrawPolygon(plan, first, size);
     return R3dOk;
 }
 

@@ -27,7 +27,8 @@ R3D_API R3dContext R3dCreateRC(HDC deviceContext, int32_t option) {
 
 R3D_API int32_t R3dDeleteRC(R3dContext context) {
     int32_t result = DeleteContext(context);
-    if (FILE *sink = trace::Sink()) trace::Line(sink, "R3dDeleteRC(context=%u) -> %d", context, result);
+    if (FILE *sink = trace::Sink())
+        trace::Line(sink, "R3dDeleteRC(context=%u) -> %d", context, result);
     return result;
 }
 
@@ -109,7 +110,8 @@ R3D_API int32_t R3dGetBuffers(R3dContext context, FrameBufferInfo *info, int32_t
 
 R3D_API R3dTexture R3dNewTexture(R3dContext context, int32_t reserved, int32_t bitsPerPixel,
                                  int32_t width, int32_t height) {
-    R3dTexture texture = FindContext(context) != nullptr ? NewTexture(bitsPerPixel, width, height) : 0;
+    R3dTexture texture =
+        FindContext(context) != nullptr ? NewTexture(bitsPerPixel, width, height) : 0;
     if (FILE *sink = trace::Sink())
         trace::Line(sink,
                     "R3dNewTexture(context=%u, reserved=%d, bitsPerPixel=%d, width=%d, "
@@ -121,10 +123,10 @@ R3D_API R3dTexture R3dNewTexture(R3dContext context, int32_t reserved, int32_t b
 R3D_API int32_t R3dLoadTexture(R3dContext context, int32_t sourceBits, int32_t textureBits,
                                int32_t reserved0, int32_t width, int32_t height, int32_t pitch,
                                R3dTexture texture, int32_t reserved1, const void *pixels) {
-    int32_t result = FindContext(context) != nullptr
-                         ? r3d::LoadTexture(texture, sourceBits, textureBits, width, height,
-                                            pitch, pixels)
-                         : R3dErrorContext;
+    int32_t result =
+        FindContext(context) != nullptr
+            ? r3d::LoadTexture(texture, sourceBits, textureBits, width, height, pitch, pixels)
+            : R3dErrorContext;
     if (FILE *sink = trace::Sink())
         trace::LoadTexture(sink, context, sourceBits, textureBits, reserved0, width, height, pitch,
                            texture, reserved1, pixels, result);
@@ -134,8 +136,7 @@ R3D_API int32_t R3dLoadTexture(R3dContext context, int32_t sourceBits, int32_t t
 R3D_API int32_t R3dFreeTexture(R3dContext context, R3dTexture texture) {
     int32_t result = FindContext(context) != nullptr ? FreeTexture(texture) : R3dErrorContext;
     if (FILE *sink = trace::Sink())
-        trace::Line(sink, "R3dFreeTexture(context=%u, texture=%u) -> %d", context, texture,
-                    result);
+        trace::Line(sink, "R3dFreeTexture(context=%u, texture=%u) -> %d", context, texture, result);
     return result;
 }
 

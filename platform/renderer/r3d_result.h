@@ -15,4 +15,5 @@ enum R3dResult : int32_t {
     R3dErrorTexture = -6,  // unknown or freed texture handle, or a load of the wrong size
     R3dErrorSize = -7,     // size not a power of two, zero, too large, or a row too short
     R3dErrorMemory = -8,   // memory ran out
+    R3dErrorPresent = -9,  // the window system did not take the frame
 };

@@ -19,7 +19,8 @@ bool IsPowerOfTwoSide(int32_t side) {
 
 int32_t Log2(int32_t powerOfTwo) {
     int32_t shift = 0;
-    while ((1 << shift) < powerOfTwo) ++shift;
+    while ((1 << shift) < powerOfTwo)
+        ++shift;
     return shift;
 }
 

@@ -63,7 +63,8 @@ void Line(FILE *sink, const char *format, ...) {
 
 void Primitive(FILE *sink, R3dContext context, int32_t primitive, int32_t format, uint32_t count,
                int32_t stride, const void *vertices, int32_t result) {
-    fprintf(sink, "R3dPrimitive(context=%u, primitive=%d, format=%d, count=%u, stride=%d, vertices=",
+    fprintf(sink,
+            "R3dPrimitive(context=%u, primitive=%d, format=%d, count=%u, stride=%d, vertices=",
             context, primitive, format, count, stride);
     const VertexFormat *vertexFormat = FindVertexFormat(format);
     // Only an array the call has checked is read.
@@ -84,18 +85,17 @@ void Primitive(FILE *sink, R3dContext context, int32_t primitive, int32_t format
     Line(sink, ") -> %d", result);
 }
 
-void Bitmap(FILE *sink, R3dContext context, int32_t reserved0, int32_t bitsPerPixel,
-            uint32_t width, uint32_t height, int32_t rowBytes, int32_t reserved1,
-            int32_t reserved2, int32_t x, int32_t y, int32_t reserved3, const void *bits,
-            int32_t result) {
+void Bitmap(FILE *sink, R3dContext context, int32_t reserved0, int32_t bitsPerPixel, uint32_t width,
+            uint32_t height, int32_t rowBytes, int32_t reserved1, int32_t reserved2, int32_t x,
+            int32_t y, int32_t reserved3, const void *bits, int32_t result) {
     fprintf(sink,
             "R3dBitmap(context=%u, reserved0=%d, bitsPerPixel=%d, width=%u, height=%u, "
             "rowBytes=%d, reserved1=%d, reserved2=%d, x=%d, y=%d, reserved3=%d, bits=",
             context, reserved0, bitsPerPixel, width, height, rowBytes, reserved1, reserved2, x, y,
             reserved3);
     int64_t used = bitsPerPixel == 1 ? (int64_t{width} + 7) / 8 : int64_t{width} * 4;
-    bool readable = result == R3dOk && (bitsPerPixel == 1 || bitsPerPixel == 32) && bits != nullptr &&
-                    width > 0 && height > 0 && rowBytes >= used;
+    bool readable = result == R3dOk && (bitsPerPixel == 1 || bitsPerPixel == 32) &&
+                    bits != nullptr && width > 0 && height > 0 && rowBytes >= used;
     if (!readable) {
         fprintf(sink, "%p", bits);
     } else {
@@ -106,7 +106,8 @@ void Bitmap(FILE *sink, R3dContext context, int32_t reserved0, int32_t bitsPerPi
             for (uint32_t row = 0; row < height; ++row)
                 for (uint32_t column = 0; column < width; ++column)
                     set += (bytes[static_cast<size_t>(row) * rowBytes + column / 8] >>
-                            (7 - column % 8)) & 1u;
+                            (7 - column % 8)) &
+                           1u;
             fprintf(sink, ", set=%u", set);
         }
         fputc('}', sink);

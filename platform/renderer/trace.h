@@ -32,10 +32,9 @@ void Line(FILE *sink, const char *format, ...)
 
 void Primitive(FILE *sink, R3dContext context, int32_t primitive, int32_t format, uint32_t count,
                int32_t stride, const void *vertices, int32_t result);
-void Bitmap(FILE *sink, R3dContext context, int32_t reserved0, int32_t bitsPerPixel,
-            uint32_t width, uint32_t height, int32_t rowBytes, int32_t reserved1,
-            int32_t reserved2, int32_t x, int32_t y, int32_t reserved3, const void *bits,
-            int32_t result);
+void Bitmap(FILE *sink, R3dContext context, int32_t reserved0, int32_t bitsPerPixel, uint32_t width,
+            uint32_t height, int32_t rowBytes, int32_t reserved1, int32_t reserved2, int32_t x,
+            int32_t y, int32_t reserved3, const void *bits, int32_t result);
 void LoadTexture(FILE *sink, R3dContext context, int32_t sourceBits, int32_t textureBits,
                  int32_t reserved0, int32_t width, int32_t height, int32_t pitch,
                  R3dTexture texture, int32_t reserved1, const void *pixels, int32_t result);

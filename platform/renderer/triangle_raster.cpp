@@ -47,8 +47,8 @@ struct EdgeWalk {
     }
 };
 
-Plane PlaneOf(double a0, double a1, double a2, const double dx[2], const double dy[2],
-              double area, double offsetX, double offsetY) {
+Plane PlaneOf(double a0, double a1, double a2, const double dx[2], const double dy[2], double area,
+              double offsetX, double offsetY) {
     double d1 = a1 - a0, d2 = a2 - a0;
     double perX = (d1 * dy[1] - d2 * dy[0]) / area;
     double perY = (d2 * dx[0] - d1 * dx[1]) / area;
@@ -110,7 +110,8 @@ void DrawTriangle(const ScreenVertex &a, const ScreenVertex &b, const ScreenVert
     if (firstRow >= endRow) return;
 
     // Whether the middle vertex lies left of the long edge top-bottom.
-    int64_t side = (bottom.x - top.x) * (middle.y - top.y) - (middle.x - top.x) * (bottom.y - top.y);
+    int64_t side =
+        (bottom.x - top.x) * (middle.y - top.y) - (middle.x - top.x) * (bottom.y - top.y);
     if (side == 0) return;
     bool middleOnLeft = side > 0;
 

@@ -10,8 +10,8 @@ namespace r3d {
 namespace {
 
 constexpr VertexFormat kFormats[] = {
-    {0, 12, true, false, false},  {1, 12, false, false, false}, {3, 28, false, true, false},
-    {5, 24, false, false, true},  {7, 40, false, true, true},
+    {0, 12, true, false, false}, {1, 12, false, false, false}, {3, 28, false, true, false},
+    {5, 24, false, false, true}, {7, 40, false, true, true},
 };
 
 float FloatAt(const uint8_t *vertex, int32_t element) {

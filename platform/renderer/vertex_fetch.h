@@ -10,9 +10,9 @@ namespace r3d {
 
 struct VertexFormat {
     int32_t code;
-    int32_t size;   // bytes of one vertex
-    bool fixed;     // format 0: 16.16 integers
-    bool hasColour; // r, g, b, a
+    int32_t size;    // bytes of one vertex
+    bool fixed;      // format 0: 16.16 integers
+    bool hasColour;  // r, g, b, a
     bool hasTexture; // w, u, v
 };
 
@@ -21,7 +21,7 @@ const VertexFormat *FindVertexFormat(int32_t code);
 
 struct ScreenVertex {
     float x, y, z;
-    float s, t, q;               // u*w, v*w, w with perspective; else u, v, 1
+    float s, t, q;                 // u*w, v*w, w with perspective; else u, v, 1
     float red, green, blue, alpha; // 0..255
 };
 

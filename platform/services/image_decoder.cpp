@@ -12,6 +12,7 @@
 #include <string.h>
 
 #include "image_loader.h"
+#include "jpeg_screening.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ namespace {
 struct FileReader {
     FILE *file;
     const char *staging; // the decoder's own refill buffer, from its first read
+    bool atEnd;          // the file has given its last byte; a seek does not undo it
     bool readPastEnd;
 };
 
@@ -100,6 +102,7 @@ int ReadFile(void *user, char *data, int size) {
     if (reader->staging == nullptr) reader->staging = data;
     if (size <= 0) return 0;
     size_t got = fread(data, 1, static_cast<size_t>(size), reader->file);
+    if (got < static_cast<size_t>(size)) reader->atEnd = true;
     if (got == 0 || (got < static_cast<size_t>(size) && data != reader->staging)) {
         reader->readPastEnd = true;
     }
@@ -111,7 +114,9 @@ void SkipFile(void *user, int count) {
     if (count > 0) fseek(reader->file, count, SEEK_CUR);
 }
 
-int AtEndOfFile(void *user) { return feof(static_cast<FileReader *>(user)->file); }
+// Not feof: a skip seeks, and a seek clears the stream's end flag, after
+// which the decoder would wait for data forever.
+int AtEndOfFile(void *user) { return static_cast<FileReader *>(user)->atEnd ? 1 : 0; }
 
 const stbi_io_callbacks kFileCallbacks = {ReadFile, SkipFile, AtEndOfFile};
 
@@ -146,11 +151,16 @@ void SetDecodeMemoryCap(uint32_t bytes) { gDecodeMemoryCap = bytes; }
 int32_t DecodeImageFile(const char *path, DecodedImage *image) {
     FILE *file = fopen(path, "rb");
     if (file == nullptr) return ImageFileNotFound;
+    bool sound = JpegTablesAreSound(file);
+    if (!sound || fseek(file, 0, SEEK_SET) != 0) {
+        fclose(file);
+        return ImageFileCorrupt;
+    }
 
     gDecodeBytesLive = 0;
     gCapReached = false;
     gMemoryRefused = false;
-    FileReader reader = {file, nullptr, false};
+    FileReader reader = {file, nullptr, false, false};
     int width = 0;
     int height = 0;
     int channels = 0;

@@ -36,12 +36,12 @@ struct GoldenCase {
 };
 
 const GoldenCase kCases[] = {
-    {"solid", 0, 1},      // sky centred, crate, floor, grille, pane, satellites
-    {"solid", 20, 21},    // the camera swung right and down: the sky scrolled
-    {"modes", 8, 9},      // solid flat, wireframe with hidden edges, points; markers
-    {"overlay", 14, 16},  // both fonts with and without box, shapes, cursor as bars
-    {"showcase", 1, 4},   // everything, double-buffered
-    {"showcase", 3, 4},   // everything, after the change to buffer mode 2
+    {"solid", 0, 1},     // sky centred, crate, floor, grille, pane, satellites
+    {"solid", 20, 21},   // the camera swung right and down: the sky scrolled
+    {"modes", 8, 9},     // solid flat, wireframe with hidden edges, points; markers
+    {"overlay", 14, 16}, // both fonts with and without box, shapes, cursor as bars
+    {"showcase", 1, 4},  // everything, double-buffered
+    {"showcase", 3, 4},  // everything, after the change to buffer mode 2
 };
 
 std::string CaseName(const GoldenCase &c) {
@@ -68,7 +68,7 @@ bool TakeWantedFrame(void *context, int32_t frame, const RgbImage &image) {
 void FailOnWarning(void *, const char *text) { ADD_FAILURE() << "scene warning: " << text; }
 
 class GoldenFrames : public ::testing::TestWithParam<GoldenCase> {
-protected:
+  protected:
     static void SetUpTestSuite() {
         char error[512];
         loaded = LoadDriverLibrary(R3D_E2E_DRIVER, &driver, error, sizeof error);
@@ -131,8 +131,7 @@ TEST_P(GoldenFrames, MatchesReference) {
     const std::string differencePath =
         (fs::path(R3D_E2E_OUTPUT_DIR) / (name + "_difference.png")).string();
     WritePicture(actualPath, capture.picture);
-    WritePicture(differencePath,
-                 DifferencePicture(capture.picture, expected, kTolerance.channel));
+    WritePicture(differencePath, DifferencePicture(capture.picture, expected, kTolerance.channel));
     if (!result.sameSize) {
         ADD_FAILURE() << name << ": frame is " << capture.picture.width << "x"
                       << capture.picture.height << ", reference " << expected.width << "x"
@@ -141,8 +140,8 @@ TEST_P(GoldenFrames, MatchesReference) {
     }
     ADD_FAILURE() << name << ": " << result.differingPixels << " of " << result.totalPixels
                   << " pixels differ by more than " << kTolerance.channel
-                  << " (largest channel difference " << result.largestDifference
-                  << "); actual in " << actualPath << ", difference in " << differencePath;
+                  << " (largest channel difference " << result.largestDifference << "); actual in "
+                  << actualPath << ", difference in " << differencePath;
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, GoldenFrames, ::testing::ValuesIn(kCases),

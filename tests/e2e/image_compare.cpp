@@ -56,17 +56,19 @@ bool WithinTolerance(const ComparisonResult &result, const PictureTolerance &tol
            tolerance.pixelShare * static_cast<double>(result.totalPixels);
 }
 
-Picture DifferencePicture(const Picture &actual, const Picture &expected, int32_t channelTolerance) {
+Picture DifferencePicture(const Picture &actual, const Picture &expected,
+                          int32_t channelTolerance) {
     Picture difference = expected;
     if (actual.width != expected.width || actual.height != expected.height) return difference;
     const size_t pixels = static_cast<size_t>(expected.width) * expected.height;
     for (size_t i = 0; i < pixels; ++i) {
         bool differs = false;
         for (int32_t c = 0; c < 3; ++c)
-            differs = differs || abs(actual.rgb[3 * i + c] - expected.rgb[3 * i + c]) > channelTolerance;
+            differs =
+                differs || abs(actual.rgb[3 * i + c] - expected.rgb[3 * i + c]) > channelTolerance;
         for (int32_t c = 0; c < 3; ++c)
-            difference.rgb[3 * i + c] = differs ? (c == 0 ? 255 : 0)
-                                                : static_cast<uint8_t>(expected.rgb[3 * i + c] / 4);
+            difference.rgb[3 * i + c] =
+                differs ? (c == 0 ? 255 : 0) : static_cast<uint8_t>(expected.rgb[3 * i + c] / 4);
     }
     return difference;
 }

@@ -13,8 +13,8 @@
 #include "frame_image.h"
 
 struct PictureTolerance {
-    int32_t channel;      // largest difference of one channel, 0 to 255
-    double pixelShare;    // largest share of differing pixels, 0 to 1
+    int32_t channel;   // largest difference of one channel, 0 to 255
+    double pixelShare; // largest share of differing pixels, 0 to 1
 };
 
 struct ComparisonResult {

@@ -224,12 +224,13 @@ TEST_F(ImageLoaderTest, HostileFilesNeverEscapeTheirBuffers) {
     // to 0xFF, and cuts at many lengths. Every outcome is a known code; the
     // address checks of the sanitizer build catch any stray access.
     RgbImage source(33, 17, [](int32_t x, int32_t y) { return Quadrants(x, y, 33, 17) ^ (x * 5); });
-    uint32_t seed = 12345;
+    const int kTrials = getenv("R3D_FUZZ_TRIALS") ? atoi(getenv("R3D_FUZZ_TRIALS")) : 120;
+    uint32_t seed = getenv("R3D_FUZZ_SEED") ? atoi(getenv("R3D_FUZZ_SEED")) : 12345;
     auto next = [&seed]() { return seed = seed * 1664525u + 1013904223u; };
     for (ImageFormat format : {ImageFormat::Png, ImageFormat::Bmp, ImageFormat::Tga,
                                ImageFormat::TgaRle, ImageFormat::Jpeg}) {
         std::vector<uint8_t> original = folder.Write("original", format, source);
-        for (int trial = 0; trial < 120; ++trial) {
+        for (int trial = 0; trial < kTrials; ++trial) {
             std::vector<uint8_t> bytes = original;
             switch (trial % 4) {
             case 0:

@@ -83,7 +83,7 @@ class ImageStoreTest : public DriverTest {
     int32_t ScriptedLoad(const char **nameRef, ImageDesc *image, VGRowCallback storeRow) {
         std::string name = *nameRef;
         loaderCalls.push_back(
-            {name, *image, TextureOf(loadingId) != nullptr, ImageOf(loadingId) != nullptr});
+            LoaderCall{name, *image, Held(TextureOf(loadingId)), Held(ImageOf(loadingId))});
         auto found = files.find(name);
         if (found == files.end()) return kScriptedNotFound;
         const ScriptedFile &file = found->second;

@@ -34,8 +34,8 @@ class BadInput : public RenderTarget {
 
 // A triangle in format 7, whose every element can be spoiled in turn.
 std::vector<float> GoodTriangle() {
-    return {2, 2, 0.5f, 1, 0, 0, 1, 1, 1, 1, 40, 4, 0.5f, 1, 1, 0, 1, 1, 1, 1,
-            6, 30, 0.5f, 1, 0, 1, 1, 1, 1, 1};
+    return {2, 2, 0.5f, 1, 0, 0, 1,  1,    1, 1, 40, 4, 0.5f, 1, 1,
+            0, 1, 1,    1, 1, 6, 30, 0.5f, 1, 0, 1,  1, 1,    1, 1};
 }
 
 TEST_F(BadInput, NonFiniteValuesInAnyFormatDrawNothing) {
@@ -78,10 +78,10 @@ TEST_F(BadInput, CountsThatDoNotFitThePrimitive) {
         int32_t primitive;
         uint16_t count;
     };
-    for (Case c : {Case{R3dLineList, 3}, Case{R3dLineList, 1}, Case{R3dLineStrip, 1},
-                   Case{R3dTriangle, 2}, Case{R3dTriangle, 4}, Case{R3dQuad, 3}, Case{R3dQuad, 6},
-                   Case{R3dPolygon, 2}, Case{R3dPolygon, 1}, Case{R3dPoints, 0},
-                   Case{R3dPolygon, 0}, Case{R3dTriangle, 0}})
+    for (Case c :
+         {Case{R3dLineList, 3}, Case{R3dLineList, 1}, Case{R3dLineStrip, 1}, Case{R3dTriangle, 2},
+          Case{R3dTriangle, 4}, Case{R3dQuad, 3}, Case{R3dQuad, 6}, Case{R3dPolygon, 2},
+          Case{R3dPolygon, 1}, Case{R3dPoints, 0}, Case{R3dPolygon, 0}, Case{R3dTriangle, 0}})
         EXPECT_EQ(R3dPrimitive(context, c.primitive, 1, c.count, 12, data), R3dErrorCount)
             << c.primitive << " of " << c.count;
     // Count 0 with no array at all.
@@ -94,10 +94,12 @@ TEST_F(BadInput, StridesArraysPrimitivesAndFormats) {
     std::vector<float> data = GoodTriangle();
     const int32_t sizes[][2] = {{0, 12}, {1, 12}, {3, 28}, {5, 24}, {7, 40}};
     for (auto [format, size] : sizes) {
-        EXPECT_EQ(R3dPrimitive(context, R3dTriangle, format, 3, size - 4, data.data()), R3dErrorStride)
+        EXPECT_EQ(R3dPrimitive(context, R3dTriangle, format, 3, size - 4, data.data()),
+                  R3dErrorStride)
             << format;
         EXPECT_EQ(R3dPrimitive(context, R3dTriangle, format, 3, 0, data.data()), R3dErrorStride);
-        EXPECT_EQ(R3dPrimitive(context, R3dTriangle, format, 3, -size, data.data()), R3dErrorStride);
+        EXPECT_EQ(R3dPrimitive(context, R3dTriangle, format, 3, -size, data.data()),
+                  R3dErrorStride);
         EXPECT_EQ(R3dPrimitive(context, R3dTriangle, format, 3, size, nullptr), R3dErrorArgument);
     }
     // An array that would run past the end of the address space.
@@ -114,11 +116,11 @@ TEST_F(BadInput, StridesArraysPrimitivesAndFormats) {
 
 TEST_F(BadInput, DegeneratePolygonsDrawNothing) {
     const std::vector<std::vector<Point>> shapes = {
-        {{5, 5}, {20, 20}, {35, 35}},               // collinear
-        {{5, 5}, {5, 5}, {5, 5}},                   // one point
-        {{5, 5}, {30, 5}, {5, 5}, {30, 5}},         // a segment, twice
-        {{10.25, 3}, {10.25, 30}, {10.25, 12}},     // vertical line
-        {{1e30f, 5}, {1e30f, 6}, {1e30f, 7}},       // far away and flat
+        {{5, 5}, {20, 20}, {35, 35}},           // collinear
+        {{5, 5}, {5, 5}, {5, 5}},               // one point
+        {{5, 5}, {30, 5}, {5, 5}, {30, 5}},     // a segment, twice
+        {{10.25, 3}, {10.25, 30}, {10.25, 12}}, // vertical line
+        {{1e30f, 5}, {1e30f, 6}, {1e30f, 7}},   // far away and flat
     };
     for (const auto &shape : shapes) {
         int32_t primitive = shape.size() == 4 ? R3dQuad : R3dTriangle;

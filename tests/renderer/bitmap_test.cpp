@@ -33,8 +33,8 @@ struct Glyph {
     bool Set(int x, int y) const { return (bits[y * kRowBytes + x / 8] >> (7 - x % 8)) & 1; }
 };
 
-const std::pair<int, int> kPlaces[] = {{5, 5},   {-4, 10}, {42, 12}, {20, -3},
-                                       {20, 36}, {-9, -6}, {47, 39}, {-100, 5}, {5, 4000}};
+const std::pair<int, int> kPlaces[] = {{5, 5},   {-4, 10}, {42, 12},  {20, -3}, {20, 36},
+                                       {-9, -6}, {47, 39}, {-100, 5}, {5, 4000}};
 
 TEST_F(Bitmaps, OneBitGlyphPaintsSetBitsClippedAtEveryEdge) {
     Glyph glyph;
@@ -102,7 +102,8 @@ TEST_F(Bitmaps, WiderThanTheFrameOnBothSides) {
     ASSERT_EQ(R3dBitmap(context, 0, 1, 100, 2, 13, 0, 0, -20, 3, 0, bits.data()), R3dOk);
     std::vector<uint32_t> expected(static_cast<size_t>(width) * height, kBackground);
     for (int y = 3; y < 5; ++y)
-        for (int x = 0; x < width; ++x) expected[static_cast<size_t>(y) * width + x] = 0x00010203;
+        for (int x = 0; x < width; ++x)
+            expected[static_cast<size_t>(y) * width + x] = 0x00010203;
     ExpectFrame(expected, "wide glyph");
 }
 

@@ -40,8 +40,10 @@ TEST_F(Clipping, ViewportRectangleCutsPolygonsLinesAndPoints) {
     ASSERT_EQ(DrawXY(R3dLineList, {{0.5, 12.5}, {47.5, 12.5}, {20.5, 0.5}, {20.5, 39.5}}), R3dOk);
     ASSERT_EQ(DrawXY(R3dPoints, {{5.5, 5.5}, {12.5, 9.5}}), R3dOk);
     std::vector<uint32_t> expected(static_cast<size_t>(width) * height, 0);
-    for (int x = 10; x < 30; ++x) expected[12 * width + x] = kWhite;
-    for (int y = 8; y < 20; ++y) expected[static_cast<size_t>(y) * width + 20] = kWhite;
+    for (int x = 10; x < 30; ++x)
+        expected[12 * width + x] = kWhite;
+    for (int y = 8; y < 20; ++y)
+        expected[static_cast<size_t>(y) * width + 20] = kWhite;
     expected[9 * width + 12] = kWhite;
     ExpectFrame(expected, "lines and points in the viewport");
 }
@@ -60,7 +62,7 @@ TEST_F(Clipping, WithoutTheBitOrInFormatZeroOnlyTheFrameClips) {
     ASSERT_EQ(R3dClearBuffers(context, 1), R3dOk);
     Enable(R3dBitViewportClip);
     int32_t overlay[12] = {-5 << 16, -5 << 16, 0, 60 << 16, -5 << 16, 0,
-                           60 << 16, 50 << 16,  0, -5 << 16, 50 << 16, 0};
+                           60 << 16, 50 << 16, 0, -5 << 16, 50 << 16, 0};
     ASSERT_EQ(R3dPrimitive(context, R3dQuad, 0, 4, 12, overlay), R3dOk);
     ExpectFrame(Rect(0, 0, width, height), "format 0 ignores the viewport");
 }
@@ -84,6 +86,7 @@ TEST_F(Clipping, FarOutsideVerticesKeepTheirEdgesInTheFrame) {
         {{-3e9, -2e9}, {4e9, -1e9}, {1.5, 35.5}},
         {{13.25, -1e30}, {1e30, 1e30}, {-1e30, 1e30}},
         {{-100000, 20}, {100000, 20.5}, {100000, 21.5}},
+        {{-3.4e38, 17.5}, {3.4e38, 17.5}, {22.5, 3.4e38}},
     };
     for (const auto &triangle : triangles) {
         Clear(Packed(0, 0, 0));
@@ -105,8 +108,10 @@ TEST_F(Clipping, FarOutsideVerticesKeepTheirEdgesInTheFrame) {
     Clear(Packed(0, 0, 0));
     ASSERT_EQ(DrawXY(R3dLineList, {{-1e7, 5.5}, {1e7, 5.5}, {30.5, 1e20}, {30.5, -1e20}}), R3dOk);
     std::vector<uint32_t> expected(static_cast<size_t>(width) * height, 0);
-    for (int x = 0; x < width; ++x) expected[5 * width + x] = kWhite;
-    for (int y = 0; y < height; ++y) expected[static_cast<size_t>(y) * width + 30] = kWhite;
+    for (int x = 0; x < width; ++x)
+        expected[5 * width + x] = kWhite;
+    for (int y = 0; y < height; ++y)
+        expected[static_cast<size_t>(y) * width + 30] = kWhite;
     ExpectFrame(expected, "far lines");
 }
 

@@ -20,11 +20,11 @@ TEST_F(ContextState, FreshContextDrawsWhiteOnBlackOverTheWholeFrame) {
 
 TEST_F(ContextState, WorkingStateOfTheDriverGivesDepthTestedBlending) {
     // The ten steps the driver sends to every new context.
-    const std::pair<uint16_t, uint32_t> steps[] = {{3, 1},      {2, 0x2000}, {2, 0x400},
-                                                   {6, 5},      {5, 4},      {1, 0x4000},
-                                                   {53, 0},     {4, 6},      {1, 0x100},
-                                                   {1, 0x400000}};
-    for (auto [code, value] : steps) ASSERT_EQ(R3dSetState(context, code, value), R3dOk) << code;
+    const std::pair<uint16_t, uint32_t> steps[] = {{3, 1},     {2, 0x2000},  {2, 0x400}, {6, 5},
+                                                   {5, 4},     {1, 0x4000},  {53, 0},    {4, 6},
+                                                   {1, 0x100}, {1, 0x400000}};
+    for (auto [code, value] : steps)
+        ASSERT_EQ(R3dSetState(context, code, value), R3dOk) << code;
     Enable(R3dBitDepth | R3dBitBlend);
     Clear(Packed(0, 0, 200));
     R3dSetState(context, R3dDrawColour, Packed(255, 0, 0, 128));

@@ -73,7 +73,8 @@ class PaintCount : public Coverage {
     }
     std::vector<uint32_t> Once(const std::vector<Point> &outline) const {
         std::vector<uint32_t> expected = Reference(outline);
-        for (uint32_t &pixel : expected) pixel = pixel != 0 ? 0x00101010 : 0;
+        for (uint32_t &pixel : expected)
+            pixel = pixel != 0 ? 0x00101010 : 0;
         return expected;
     }
 };
@@ -104,8 +105,8 @@ TEST_F(PaintCount, TransparentHalvesOfAQuadShowNoSeam) {
 TEST_F(PaintCount, FanAroundAPointPaintsEveryPixelOnce) {
     // Eight triangles sharing a centre on a pixel centre and their edges.
     Point centre{23.5, 19.5};
-    std::vector<Point> ring = {{23.5, 1.5}, {40.5, 3.5}, {45.5, 19.5}, {40.5, 36.5},
-                               {23.5, 38.5}, {6.5, 36.5}, {1.5, 19.5}, {6.5, 3.5}};
+    std::vector<Point> ring = {{23.5, 1.5},  {40.5, 3.5}, {45.5, 19.5}, {40.5, 36.5},
+                               {23.5, 38.5}, {6.5, 36.5}, {1.5, 19.5},  {6.5, 3.5}};
     std::vector<Point> triangles;
     for (size_t i = 0; i < ring.size(); ++i) {
         triangles.push_back(centre);
@@ -118,9 +119,18 @@ TEST_F(PaintCount, FanAroundAPointPaintsEveryPixelOnce) {
 
 TEST_F(PaintCount, AdjoiningQuadsShareTheirEdge) {
     // Horizontal and vertical shared edges through pixel centres.
-    ASSERT_EQ(DrawXY(R3dQuad, {{2.5, 2.5}, {20.5, 2.5}, {20.5, 20.5}, {2.5, 20.5},
-                               {20.5, 2.5}, {40.5, 2.5}, {40.5, 20.5}, {20.5, 20.5},
-                               {2.5, 20.5}, {40.5, 20.5}, {40.5, 35.5}, {2.5, 35.5}}),
+    ASSERT_EQ(DrawXY(R3dQuad, {{2.5, 2.5},
+                               {20.5, 2.5},
+                               {20.5, 20.5},
+                               {2.5, 20.5},
+                               {20.5, 2.5},
+                               {40.5, 2.5},
+                               {40.5, 20.5},
+                               {20.5, 20.5},
+                               {2.5, 20.5},
+                               {40.5, 20.5},
+                               {40.5, 35.5},
+                               {2.5, 35.5}}),
               R3dOk);
     ExpectFrame(Once({{2.5, 2.5}, {40.5, 2.5}, {40.5, 35.5}, {2.5, 35.5}}), "three quads");
 }

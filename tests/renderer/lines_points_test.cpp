@@ -90,7 +90,8 @@ TEST_F(Lines, OverlayLinesOnPixelBoundaries) {
         int32_t data[6] = {c.x0 << 16, c.y0 << 16, 0, c.x1 << 16, c.y1 << 16, 0};
         ASSERT_EQ(R3dPrimitive(context, R3dLineList, 0, 2, 12, data), R3dOk);
         std::vector<uint32_t> expected(static_cast<size_t>(width) * height, 0);
-        for (auto [x, y] : c.pixels) expected[static_cast<size_t>(y) * width + x] = kWhite;
+        for (auto [x, y] : c.pixels)
+            expected[static_cast<size_t>(y) * width + x] = kWhite;
         ExpectFrame(expected, "overlay line");
     }
 }
@@ -100,9 +101,9 @@ TEST_F(Lines, ClosedStripPaintsEveryOutlinePixelOnce) {
     R3dSetState(context, R3dSourceBlend, 1);
     R3dSetState(context, R3dDestinationBlend, 1);
     Enable(R3dBitBlend);
-    ASSERT_EQ(DrawXY(R3dLineStrip,
-                     {{5.5, 5.5}, {15.5, 5.5}, {15.5, 12.5}, {5.5, 12.5}, {5.5, 5.5}}),
-              R3dOk);
+    ASSERT_EQ(
+        DrawXY(R3dLineStrip, {{5.5, 5.5}, {15.5, 5.5}, {15.5, 12.5}, {5.5, 12.5}, {5.5, 5.5}}),
+        R3dOk);
     std::vector<uint32_t> expected(static_cast<size_t>(width) * height, 0);
     for (int y = 5; y <= 12; ++y)
         for (int x = 5; x <= 15; ++x)
@@ -139,7 +140,8 @@ TEST_F(Lines, ColoursRunFromTheFirstVertexAlongTheLine) {
     Disable(R3dBitGouraud);
     Clear(Packed(0, 0, 0));
     ASSERT_EQ(Draw(R3dLineList, 3, line, 7), R3dOk);
-    for (int x = 2; x < 42; ++x) EXPECT_EQ(Pixel(x, 5), 0x00FF0000u) << "flat: the first vertex";
+    for (int x = 2; x < 42; ++x)
+        EXPECT_EQ(Pixel(x, 5), 0x00FF0000u) << "flat: the first vertex";
 }
 
 } // namespace

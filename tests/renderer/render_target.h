@@ -56,7 +56,8 @@ class RenderTarget : public ::testing::Test {
         std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
         for (int y = 0; y < height; ++y)
             std::memcpy(&pixels[static_cast<size_t>(y) * width],
-                        static_cast<const uint8_t *>(info.pixels) + static_cast<ptrdiff_t>(y) * info.pitch,
+                        static_cast<const uint8_t *>(info.pixels) +
+                            static_cast<ptrdiff_t>(y) * info.pitch,
                         static_cast<size_t>(width) * 4);
         return pixels;
     }
@@ -100,8 +101,9 @@ class RenderTarget : public ::testing::Test {
                 bool skip = ignore != nullptr && (*ignore)[i];
                 bool differs = !skip && actual[i] != expected[i];
                 wrong += differs;
-                mask += skip ? '?' : differs ? (actual[i] > expected[i] ? '+' : '-')
-                                             : (expected[i] != 0 ? '#' : '.');
+                mask += skip      ? '?'
+                        : differs ? (actual[i] > expected[i] ? '+' : '-')
+                                  : (expected[i] != 0 ? '#' : '.');
             }
             mask += '\n';
         }

@@ -40,8 +40,8 @@ TEST_F(Shading, GouraudColoursAreExactAtVerticesAndBarycentricBetween) {
             // Put the vertex with this colour at the top-left corner (2.5, 2.5).
             const ColouredVertex &colour = corners[i];
             const ColouredVertex &place = triangles[0][i];
-            data.insert(data.end(), {static_cast<float>(place.x), static_cast<float>(place.y),
-                                     0.5f, colour.red, colour.green, colour.blue, 1.0f});
+            data.insert(data.end(), {static_cast<float>(place.x), static_cast<float>(place.y), 0.5f,
+                                     colour.red, colour.green, colour.blue, 1.0f});
         }
         ASSERT_EQ(Draw(R3dTriangle, 3, data, 7), R3dOk);
         std::vector<uint32_t> frame = Frame();
@@ -93,9 +93,9 @@ TEST_F(Shading, BlendArithmeticIsWithinOnePerChannel) {
         {4, 5, 200, 64, 100, (200 * 64 + 100 * 191) / 255.0},
         {4, 5, 10, 0, 250, 250},
         {4, 5, 10, 255, 250, 10},
-        {1, 1, 200, 255, 100, 255},                   // one, one: saturates
-        {0, 2, 128, 255, 200, 200 * 128 / 255.0},     // destination x source colour
-        {6, 0, 100, 255, 51, 100 * 51 / 255.0},       // source x destination colour
+        {1, 1, 200, 255, 100, 255},               // one, one: saturates
+        {0, 2, 128, 255, 200, 200 * 128 / 255.0}, // destination x source colour
+        {6, 0, 100, 255, 51, 100 * 51 / 255.0},   // source x destination colour
         {3, 7, 64, 255, 128, (64 * 191 + 128 * 127) / 255.0},
     };
     Enable(R3dBitBlend);

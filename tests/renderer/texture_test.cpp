@@ -15,18 +15,22 @@ class Texturing : public RenderTarget {
         Enable(R3dBitTexture);
     }
     void TearDown() override {
-        for (R3dTexture texture : textures) R3dFreeTexture(context, texture);
+        for (R3dTexture texture : textures)
+            R3dFreeTexture(context, texture);
         RenderTarget::TearDown();
     }
     // A texture of PackedColour texels, row after row.
     R3dTexture Make(int w, int h, const std::vector<uint32_t> &texels) {
         R3dTexture texture = R3dNewTexture(context, 0, 32, w, h);
         EXPECT_NE(texture, 0u);
-        EXPECT_EQ(R3dLoadTexture(context, 32, 32, 0, w, h, w * 4, texture, 0, texels.data()), R3dOk);
+        EXPECT_EQ(R3dLoadTexture(context, 32, 32, 0, w, h, w * 4, texture, 0, texels.data()),
+                  R3dOk);
         textures.push_back(texture);
         return texture;
     }
-    void Bind(R3dTexture texture) { ASSERT_EQ(R3dSetState(context, R3dTextureHandle, texture), R3dOk); }
+    void Bind(R3dTexture texture) {
+        ASSERT_EQ(R3dSetState(context, R3dTextureHandle, texture), R3dOk);
+    }
     // Format 5 quad over [x0, x1] x [y0, y1] with u, v from 0 to uMax, vMax, w = 1.
     int32_t TexturedRect(float x0, float y0, float x1, float y1, float uMax = 1, float vMax = 1) {
         std::vector<float> data = {x0, y0, 0.5f, 1, 0,    0,    x1, y0, 0.5f, 1, uMax, 0,
@@ -75,12 +79,14 @@ bool Affine(const Point p[3], const double uv[3][2], double x, double y, double 
 TEST_F(Texturing, CheckerboardOnARecedingQuadIsPerspectiveCorrectOrAffine) {
     std::vector<uint32_t> checker(64);
     for (int j = 0; j < 8; ++j)
-        for (int i = 0; i < 8; ++i) checker[j * 8 + i] = (i + j) % 2 ? kWhiteTexel : kRedTexel;
+        for (int i = 0; i < 8; ++i)
+            checker[j * 8 + i] = (i + j) % 2 ? kWhiteTexel : kRedTexel;
     Bind(Make(8, 8, checker));
     std::vector<float> data;
     std::vector<Point> screen;
     const double corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    for (const auto &corner : corners) Receding::Corner(corner[0], corner[1], data, screen);
+    for (const auto &corner : corners)
+        Receding::Corner(corner[0], corner[1], data, screen);
 
     auto expectedColour = [](double u, double v, bool &clear) {
         double tu = u * 8, tv = v * 8;
@@ -91,7 +97,11 @@ TEST_F(Texturing, CheckerboardOnARecedingQuadIsPerspectiveCorrectOrAffine) {
     };
 
     for (bool perspective : {true, false}) {
-        if (perspective) Enable(R3dBitPerspective); else Disable(R3dBitPerspective);
+        if (perspective) {
+            Enable(R3dBitPerspective);
+        } else {
+            Disable(R3dBitPerspective);
+        }
         Clear(Packed(0, 0, 0));
         ASSERT_EQ(Draw(R3dQuad, 5, data, 6), R3dOk);
         std::vector<uint32_t> frame = Frame();
@@ -113,7 +123,8 @@ TEST_F(Texturing, CheckerboardOnARecedingQuadIsPerspectiveCorrectOrAffine) {
                     double pu, pv;
                     Receding::Analytic(px, py, pu, pv);
                     bool clear;
-                    unlikePerspective += expectedColour(pu, pv, clear) != expectedColour(u, v, clear);
+                    unlikePerspective +=
+                        expectedColour(pu, pv, clear) != expectedColour(u, v, clear);
                 }
                 bool clear;
                 uint32_t expected = expectedColour(u, v, clear);
@@ -123,7 +134,9 @@ TEST_F(Texturing, CheckerboardOnARecedingQuadIsPerspectiveCorrectOrAffine) {
             }
         EXPECT_GT(judged, 200) << perspective;
         EXPECT_EQ(wrong, 0) << (perspective ? "perspective" : "affine") << " of " << judged;
-        if (!perspective) EXPECT_GT(unlikePerspective, 50) << "affine must differ visibly";
+        if (!perspective) {
+            EXPECT_GT(unlikePerspective, 50) << "affine must differ visibly";
+        }
     }
 }
 
@@ -131,7 +144,11 @@ TEST_F(Texturing, NearestAndBilinearSamplingWithRepeat) {
     Bind(Make(2, 2, {kRedTexel, kGreenTexel, kBlueTexel, kWhiteTexel}));
     const uint32_t texels[2][2][3] = {{{255, 0, 0}, {0, 255, 0}}, {{0, 0, 255}, {255, 255, 255}}};
     for (bool bilinear : {false, true}) {
-        if (bilinear) Enable(R3dBitBilinear); else Disable(R3dBitBilinear);
+        if (bilinear) {
+            Enable(R3dBitBilinear);
+        } else {
+            Disable(R3dBitBilinear);
+        }
         Clear(Packed(0, 0, 0));
         // u and v run to 2 over 40 pixels: the texture twice, repeated.
         ASSERT_EQ(TexturedRect(0, 0, 40, 40, 2, 2), R3dOk);
@@ -141,11 +158,14 @@ TEST_F(Texturing, NearestAndBilinearSamplingWithRepeat) {
                 double u = (x + 0.5) / 20, v = (y + 0.5) / 20;
                 double expected[3];
                 if (!bilinear) {
-                    int i = static_cast<int>(std::floor(u * 2)) & 1, j = static_cast<int>(std::floor(v * 2)) & 1;
-                    for (int c = 0; c < 3; ++c) expected[c] = texels[j][i][c];
+                    int i = static_cast<int>(std::floor(u * 2)) & 1,
+                        j = static_cast<int>(std::floor(v * 2)) & 1;
+                    for (int c = 0; c < 3; ++c)
+                        expected[c] = texels[j][i][c];
                 } else {
                     double tx = u * 2 - 0.5, ty = v * 2 - 0.5;
-                    int x0 = static_cast<int>(std::floor(tx)), y0 = static_cast<int>(std::floor(ty));
+                    int x0 = static_cast<int>(std::floor(tx)),
+                        y0 = static_cast<int>(std::floor(ty));
                     double fx = tx - x0, fy = ty - y0;
                     for (int c = 0; c < 3; ++c) {
                         auto at = [&](int i, int j) { return double(texels[j & 1][i & 1][c]); };
@@ -222,12 +242,17 @@ TEST_F(Texturing, SizesMustBePowersOfTwoThatFit) {
 
     R3dTexture texture = Make(4, 2, std::vector<uint32_t>(8, kRedTexel));
     std::vector<uint32_t> pixels(64, kGreenTexel);
-    EXPECT_EQ(R3dLoadTexture(context, 32, 32, 0, 8, 2, 32, texture, 0, pixels.data()), R3dErrorTexture);
-    EXPECT_EQ(R3dLoadTexture(context, 32, 32, 0, 4, 2, 12, texture, 0, pixels.data()), R3dErrorSize);
-    EXPECT_EQ(R3dLoadTexture(context, 32, 32, 0, 4, 2, -16, texture, 0, pixels.data()), R3dErrorSize);
+    EXPECT_EQ(R3dLoadTexture(context, 32, 32, 0, 8, 2, 32, texture, 0, pixels.data()),
+              R3dErrorTexture);
+    EXPECT_EQ(R3dLoadTexture(context, 32, 32, 0, 4, 2, 12, texture, 0, pixels.data()),
+              R3dErrorSize);
+    EXPECT_EQ(R3dLoadTexture(context, 32, 32, 0, 4, 2, -16, texture, 0, pixels.data()),
+              R3dErrorSize);
     EXPECT_EQ(R3dLoadTexture(context, 32, 32, 0, 4, 2, 16, texture, 0, nullptr), R3dErrorArgument);
-    EXPECT_EQ(R3dLoadTexture(context, 24, 32, 0, 4, 2, 16, texture, 0, pixels.data()), R3dErrorArgument);
-    EXPECT_EQ(R3dLoadTexture(context, 32, 32, 0, 4, 2, 16, 9999, 0, pixels.data()), R3dErrorTexture);
+    EXPECT_EQ(R3dLoadTexture(context, 24, 32, 0, 4, 2, 16, texture, 0, pixels.data()),
+              R3dErrorArgument);
+    EXPECT_EQ(R3dLoadTexture(context, 32, 32, 0, 4, 2, 16, 9999, 0, pixels.data()),
+              R3dErrorTexture);
     EXPECT_EQ(R3dLoadTexture(0, 32, 32, 0, 4, 2, 16, texture, 0, pixels.data()), R3dErrorContext);
     // A wider pitch skips the bytes past each row.
     EXPECT_EQ(R3dLoadTexture(context, 32, 32, 0, 4, 2, 32, texture, 0, pixels.data()), R3dOk);

@@ -25,7 +25,8 @@ void SetTraceVariable(const std::string &path) {
 std::vector<std::string> Lines(const std::string &path) {
     std::vector<std::string> lines;
     std::ifstream file(path);
-    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
     return lines;
 }
 
@@ -60,20 +61,13 @@ TEST(Trace, EveryCallWritesOneLineWithItsResult) {
     R3dGetState(context, 1); // not traced any more
     std::vector<std::string> lines = Lines(path);
     const char *expected[][2] = {
-        {"R3dSetState(context=", ") -> 0"},
-        {"R3dGetState(context=", ") -> 0x00000000"},
-        {"R3dPrimitive(context=", ") -> 0"},
-        {"R3dPrimitive(context=", ") -> -3"},
-        {"R3dPrimitive(context=", ") -> -3"},
-        {"R3dBitmap(context=", ") -> 0"},
-        {"R3dClearBuffers(context=", ") -> 0"},
-        {"R3dGetBuffers(context=", "pitch=64}"},
-        {"R3dSwapBuffers(context=", ") -> 0"},
-        {"R3dNewTexture(context=", ") -> "},
-        {"R3dLoadTexture(context=", ") -> 0"},
-        {"R3dFreeTexture(context=", ") -> 0"},
-        {"R3dCreateRC(deviceContext=", ") -> 0"},
-        {"R3dDeleteRC(context=", ") -> 0"},
+        {"R3dSetState(context=", ") -> 0"},       {"R3dGetState(context=", ") -> 0x00000000"},
+        {"R3dPrimitive(context=", ") -> 0"},      {"R3dPrimitive(context=", ") -> -3"},
+        {"R3dPrimitive(context=", ") -> -3"},     {"R3dBitmap(context=", ") -> 0"},
+        {"R3dClearBuffers(context=", ") -> 0"},   {"R3dGetBuffers(context=", "pitch=64}"},
+        {"R3dSwapBuffers(context=", ") -> 0"},    {"R3dNewTexture(context=", ") -> "},
+        {"R3dLoadTexture(context=", ") -> 0"},    {"R3dFreeTexture(context=", ") -> 0"},
+        {"R3dCreateRC(deviceContext=", ") -> 0"}, {"R3dDeleteRC(context=", ") -> 0"},
         {"R3dDeleteRC(context=", ") -> -1"},
     };
     ASSERT_EQ(lines.size(), std::size(expected));

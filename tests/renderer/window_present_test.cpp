@@ -22,8 +22,7 @@ void DrawAndPresent(R3dContext context) {
 }
 
 uint32_t Expected(int x, int y) {
-    return CoveredByPolygon({{8, 8}, {56, 8}, {8, 40}}, x + 0.5, y + 0.5) ? 0x00FFFFFF
-                                                                           : 0x00FF0000;
+    return CoveredByPolygon({{8, 8}, {56, 8}, {8, 40}}, x + 0.5, y + 0.5) ? 0x00FFFFFF : 0x00FF0000;
 }
 
 #ifndef _WIN32
@@ -45,7 +44,8 @@ TEST(WindowPresent, SwapDeliversTheFrameToTheWindowSurface) {
     ASSERT_NE(pixels, nullptr);
     int wrong = 0;
     for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) wrong += pixels[y * kW + x] != Expected(x, y);
+        for (int x = 0; x < kW; ++x)
+            wrong += pixels[y * kW + x] != Expected(x, y);
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(R3dDeleteRC(context), R3dOk);
     WsDestroyWindow(window);

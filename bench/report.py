@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""Turns the benchmark programs' JSON files into the tables of
+docs/performance.md and the closing lines `ratio NAME VALUE`, VALUE being
+how many times faster ours is (above 1: we lead).
+
+Usage: report.py --markdown OUT driver.json fonts.json render-one.json render-threads.json
+Times are the minimum over the repetitions of one process run (real time).
+"""
+import argparse
+import json
+import sys
+
+
+def load(path):
+    with open(path) as f:
+        data = json.load(f)
+    times, counters = {}, {}
+    # Repetitions run interleaved at random: put them back in the order the
+    # programs registered them.
+    for b in sorted(data["benchmarks"], key=lambda b: (b.get("family_index", 0),
+                                                       b.get("per_family_instance_index", 0))):
+        name = b.get("run_name", b["name"])
+        name = name.removesuffix("/real_time")
+        aggregate = b.get("aggregate_name", "")
+        if aggregate not in ("", "min"):
+            continue
+        if b.get("error_occurred"):
+            continue
+        scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b.get("time_unit", "ns")]
+        seconds = b["real_time"] * scale
+        if name not in times or aggregate == "min":
+            times[name] = seconds
+            counters[name] = {k: v for k, v in b.items() if isinstance(v, (int, float))}
+    return data.get("context", {}), times, counters
+
+
+def split(name):
+    group, case, side = name.split("/")
+    return group, case, side
+
+
+def cases(times, group):
+    seen = []
+    for name in times:
+        g, c, _ = split(name)
+        if g == group and c not in seen:
+            seen.append(c)
+    return seen
+
+
+def ns(seconds):
+    return f"{seconds * 1e9:.1f}"
+
+
+def us(seconds):
+    return f"{seconds * 1e6:.1f}"
+
+
+def ms(seconds):
+    return f"{seconds * 1e3:.2f}"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--markdown", required=True)
+    parser.add_argument("driver")
+    parser.add_argument("fonts")
+    parser.add_argument("render_one")
+    parser.add_argument("render_threads")
+    args = parser.parse_args()
+
+    out, ratios = [], []
+    context, dt, dc = load(args.driver)
+    out.append(f"Machine: {context.get('num_cpus', '?')} CPUs at {context.get('mhz_per_cpu', '?')} MHz, "
+               f"load average {', '.join(f'{x:.1f}' for x in context.get('load_avg', []))}; "
+               f"run {context.get('date', '?')}.\n")
+
+    # 1. Driver overhead.
+    out.append("### Driver overhead per call (null rendering library)\n")
+    out.append("| routine | driver ns | floor ns | floor / driver | goal >= 0.87 | calls | allocations |")
+    out.append("|---|---:|---:|---:|---|---:|---:|")
+    total_allocations = 0
+    for case in cases(dt, "overhead"):
+        d, f = dt[f"overhead/{case}/driver"], dt[f"overhead/{case}/floor"]
+        c = dc[f"overhead/{case}/driver"]
+        allocations = int(c.get("allocations", 0))
+        total_allocations += allocations
+        ratio = f / d
+        out.append(f"| {case} | {ns(d)} | {ns(f)} | {ratio:.2f} | {'met' if ratio >= 1 / 1.15 else 'not met'} "
+                   f"| {int(c.get('calls', 0))} | {allocations} |")
+        ratios.append((f"overhead.{case}", ratio))
+    out.append(f"\nAllocations on all drawing paths (1000 calls of each routine): {total_allocations}.\n")
+
+    out.append("### Growth: vertex count (ns per call)\n")
+    routines = []
+    for case in cases(dt, "scale.vertices"):
+        routine = case.rsplit(".v", 1)[0]
+        if routine not in routines:
+            routines.append(routine)
+    out.append("| vertices | " + " | ".join(f"{r} driver | {r} floor" for r in routines) + " |")
+    out.append("|---:|" + "---:|" * (2 * len(routines)))
+    for n in range(3, 17):
+        row = [str(n)]
+        for r in routines:
+            key = f"scale.vertices/{r}.v{n}"
+            row += [ns(dt[key + "/driver"]), ns(dt[key + "/floor"])] if key + "/driver" in dt else ["", ""]
+        out.append("| " + " | ".join(row) + " |")
+    out.append("\n### Growth: DrawString length (ns per call)\n")
+    out.append("| characters | driver ns | floor ns | floor / driver |")
+    out.append("|---:|---:|---:|---:|")
+    for case in cases(dt, "scale.string"):
+        d, f = dt[f"scale.string/{case}/driver"], dt[f"scale.string/{case}/floor"]
+        out.append(f"| {case[1:]} | {ns(d)} | {ns(f)} | {f / d:.2f} |")
+
+    # 3. Fonts.
+    _, ft, fc = load(args.fonts)
+    out.append("\n### Font loading (file to glyphs, microseconds)\n")
+    out.append("| font | ours | FreeType | plain read (floor) | FreeType / ours | floor / ours |")
+    out.append("|---|---:|---:|---:|---:|---:|")
+    for case in cases(ft, "fonts"):
+        o, f, r = ft[f"fonts/{case}/ours"], ft[f"fonts/{case}/freetype"], ft[f"fonts/{case}/floor"]
+        out.append(f"| {case} | {us(o)} | {us(f)} | {us(r)} | {f / o:.2f} | {r / o:.3f} |")
+        ratios.append((f"fonts.{case}.freetype", f / o))
+        ratios.append((f"fonts.{case}.floor", r / o))
+    out.append("\n### Growth: glyph count (microseconds)\n")
+    out.append("| glyphs | ours | FreeType | plain read |")
+    out.append("|---:|---:|---:|---:|")
+    for case in cases(ft, "scale.glyphs"):
+        o, f, r = (ft[f"scale.glyphs/{case}/{s}"] for s in ("ours", "freetype", "floor"))
+        out.append(f"| {case[1:]} | {us(o)} | {us(f)} | {us(r)} |")
+
+    # 2. Renderer.
+    runs = []
+    for label, path in (("one thread", args.render_one), ("default threads", args.render_threads)):
+        ctx, rt, rc = load(path)
+        runs.append((label, ctx, rt, rc))
+    for label, ctx, rt, rc in runs:
+        out.append(f"\n### Renderer throughput, 640 x 480, Mesa with LP_NUM_THREADS={ctx.get('LP_NUM_THREADS', '?')} "
+                   f"({label}; {ctx.get('mesa_renderer', '?')}; ours: {ctx.get('ours_threads', '1 thread')})\n")
+        out.append("| workload | ours ms | Mesa ms | ours prim/s | Mesa prim/s | ours Mpix/s | Mesa Mpix/s | ours / Mesa | covered px ours / Mesa |")
+        out.append("|---|---:|---:|---:|---:|---:|---:|---:|---|")
+        for case in cases(rt, "render"):
+            o, m = rt[f"render/{case}/ours"], rt[f"render/{case}/mesa"]
+            oc, mc = rc[f"render/{case}/ours"], rc[f"render/{case}/mesa"]
+            out.append(f"| {case} | {ms(o)} | {ms(m)} | {oc['primitives_per_s']:.3g} | {mc['primitives_per_s']:.3g} "
+                       f"| {oc['Mpixels_per_s']:.0f} | {mc['Mpixels_per_s']:.0f} | {m / o:.2f} "
+                       f"| {int(oc['covered'])} / {int(mc['covered'])} |")
+            suffix = "one_thread" if label == "one thread" else "threads"
+            ratios.append((f"render.{case}.{suffix}", m / o))
+        out.append(f"\nGrowth with the frame ({label}, ms per frame):\n")
+        out.append("| workload and frame | ours | Mesa | ours / Mesa |")
+        out.append("|---|---:|---:|---:|")
+        for case in cases(rt, "scale.frame"):
+            o, m = rt[f"scale.frame/{case}/ours"], rt[f"scale.frame/{case}/mesa"]
+            out.append(f"| {case} | {ms(o)} | {ms(m)} | {m / o:.2f} |")
+
+    with open(args.markdown, "w") as f:
+        f.write("\n".join(out) + "\n")
+    print("\n".join(out))
+    print()
+    for name, value in ratios:
+        print(f"ratio {name} {value:.2f}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
