@@ -85,9 +85,7 @@ HOSTSVC_API int32_t VGScaleBitmap(int32_t width, int32_t height, ImageDesc *imag
 
 HOSTSVC_API void *MMmalloc(uint32_t size) { return CountedAllocate(size); }
 HOSTSVC_API void MMfree(void *block) { ServiceRelease(block); }
-HOSTSVC_API char *MMstrdup(const char *text) {
-    return ServiceDuplicateWith(text, CountedAllocate);
-}
+HOSTSVC_API char *MMstrdup(const char *text) { return ServiceDuplicateWith(text, CountedAllocate); }
 HOSTSVC_API void *MMmemcpy(void *destination, const void *source, uint32_t count) {
     return count == 0 ? destination : memcpy(destination, source, count);
 }

@@ -71,8 +71,8 @@ FloorPrimitive FloorSolid(Channel *channel, const struct Polygon &polygon, bool 
     FloorPrimitive f = Base(channel, polygon);
     const auto *texture = polygon.textureId == 0
                               ? nullptr
-                              : static_cast<const TextureEntry *>(VGFindListItem(
-                                    &channel->state->textures, polygon.textureId));
+                              : static_cast<const TextureEntry *>(
+                                    VGFindListItem(&channel->state->textures, polygon.textureId));
     if (texture != nullptr) {
         f.texture = texture->texture;
         f.op4 = texture->stateOpBit4;
@@ -83,8 +83,8 @@ FloorPrimitive FloorSolid(Channel *channel, const struct Polygon &polygon, bool 
     f.count = static_cast<uint16_t>(polygon.vertexCount);
     float *out = f.vertices;
     for (int32_t i = 0; i < polygon.vertexCount; ++i)
-        out = Put(out, polygon.vertices[i], texture != nullptr, smooth,
-                  1.0f - polygon.transparency);
+        out =
+            Put(out, polygon.vertices[i], texture != nullptr, smooth, 1.0f - polygon.transparency);
     return f;
 }
 
@@ -138,9 +138,9 @@ FloorText FloorString(Channel *channel, Point2 position, const char *text) {
     int32_t n = static_cast<int32_t>(strlen(text));
     int32_t right = position.x + font->width * n;
     int32_t bottom = position.y + font->height;
-    const int32_t box[12] = {Fixed(position.x), Fixed(position.y), 0, Fixed(right),
-                             Fixed(position.y), 0,  Fixed(right), Fixed(bottom),
-                             0, Fixed(position.x), Fixed(bottom), 0};
+    const int32_t box[12] = {
+        Fixed(position.x), Fixed(position.y), 0, Fixed(right),      Fixed(position.y), 0,
+        Fixed(right),      Fixed(bottom),     0, Fixed(position.x), Fixed(bottom),     0};
     memcpy(f.box, box, sizeof box);
     f.width = static_cast<uint16_t>(font->width);
     f.height = static_cast<uint16_t>(font->height);
@@ -149,8 +149,8 @@ FloorText FloorString(Channel *channel, Point2 position, const char *text) {
     for (int32_t i = 0; i < n; ++i) {
         uint16_t offset = font->glyphOffset[static_cast<uint8_t>(text[i])];
         if (offset == NoGlyph) continue;
-        f.glyphs[f.glyphCount++] = FloorGlyph{position.x + i * font->width,
-                                              GlyphArea(font) + offset};
+        f.glyphs[f.glyphCount++] =
+            FloorGlyph{position.x + i * font->width, GlyphArea(font) + offset};
     }
     return f;
 }

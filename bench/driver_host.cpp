@@ -46,8 +46,8 @@ bool OpenBenchHost(BenchHost &host, const char *fontFolder) {
         return false;
     const char *backgroundName = "256x128";
     const ImageAttributes backgroundAttributes{0.0f, 0.0f, 1.5707964f, 0};
-    if (channel->ops.LoadImage(channel, BenchBackgroundId, &backgroundName,
-                               &backgroundAttributes, 0) != ResultOk)
+    if (channel->ops.LoadImage(channel, BenchBackgroundId, &backgroundName, &backgroundAttributes,
+                               0) != ResultOk)
         return false;
 
     bool made = NewViewport(host, host.solidFlat, ModeSolidFlat) &&
@@ -102,6 +102,7 @@ MarkerPoint MakeBenchMarker() {
 
 void MakeBenchText(char *text, int32_t count) {
     static const char kPrintable[] = "The quick brown fox jumps over the lazy dog 0123456789";
-    for (int32_t i = 0; i < count; ++i) text[i] = kPrintable[i % (sizeof kPrintable - 1)];
+    for (int32_t i = 0; i < count; ++i)
+        text[i] = kPrintable[i % (sizeof kPrintable - 1)];
     text[count] = '\0';
 }

@@ -55,8 +55,8 @@ template <typename Driver, typename Floor> struct Pair {
 
 bool SameCalls(const NullTrace &a, const NullTrace &b, std::string *why) {
     if (a.count != b.count) {
-        *why = "driver made " + std::to_string(a.count) + " calls, floor " +
-               std::to_string(b.count);
+        *why =
+            "driver made " + std::to_string(a.count) + " calls, floor " + std::to_string(b.count);
         return false;
     }
     for (int32_t i = 0; i < a.count && i < NullTraceCapacity; ++i) {
@@ -96,9 +96,11 @@ void Register(const std::string &group, const std::string &name, DriverCall driv
     benchmark::RegisterBenchmark((group + "/" + name + "/driver").c_str(),
                                  [driverCall, calls](benchmark::State &state) {
                                      uint64_t before = AllocationsSoFar();
-                                     for (int32_t i = 0; i < kProbeCalls; ++i) driverCall();
+                                     for (int32_t i = 0; i < kProbeCalls; ++i)
+                                         driverCall();
                                      uint64_t allocations = AllocationsSoFar() - before;
-                                     for (auto _ : state) driverCall();
+                                     for (auto _ : state)
+                                         driverCall();
                                      state.counters["allocations"] =
                                          static_cast<double>(allocations);
                                      state.counters["calls"] = calls;
@@ -106,7 +108,8 @@ void Register(const std::string &group, const std::string &name, DriverCall driv
         ->ComputeStatistics("min", minimum);
     benchmark::RegisterBenchmark((group + "/" + name + "/floor").c_str(),
                                  [floorCall](benchmark::State &state) {
-                                     for (auto _ : state) floorCall();
+                                     for (auto _ : state)
+                                         floorCall();
                                  })
         ->ComputeStatistics("min", minimum);
 }
@@ -120,7 +123,9 @@ void RegisterPolygon(const std::string &group, const std::string &name, Viewport
     const FloorPrimitive *arguments = &gPrimitives.emplace_back(floor);
     Register(
         group, name,
-        [viewport, record] { benchmark::DoNotOptimize(viewport->ops.DrawPolygon(viewport, record)); },
+        [viewport, record] {
+            benchmark::DoNotOptimize(viewport->ops.DrawPolygon(viewport, record));
+        },
         [floorCalls, arguments] { benchmark::DoNotOptimize(floorCalls(*arguments)); });
 }
 
@@ -157,7 +162,8 @@ void RegisterString(const std::string &group, const std::string &name, int32_t l
     std::string &text = gStrings.emplace_back(static_cast<size_t>(length), ' ');
     MakeBenchText(text.data(), length);
     const char *chars = text.c_str();
-    const FloorText *floor = &gTexts.emplace_back(FloorString(&gHost.channel, gTextPosition, chars));
+    const FloorText *floor =
+        &gTexts.emplace_back(FloorString(&gHost.channel, gTextPosition, chars));
     Channel *channel = &gHost.channel;
     int32_t (*floorCalls)(const FloorText &) = FloorStringCalls;
     Register(
@@ -170,7 +176,8 @@ void RegisterString(const std::string &group, const std::string &name, int32_t l
 
 void RegisterEverything() {
     for (const PolygonRoutine &routine : kPolygonRoutines)
-        for (int32_t count : {3, 4, 16}) RegisterPolygonRoutine("overhead", routine, count);
+        for (int32_t count : {3, 4, 16})
+            RegisterPolygonRoutine("overhead", routine, count);
 
     gMarker = MakeBenchMarker();
     struct MarkerRoutine {
@@ -208,8 +215,7 @@ void RegisterEverything() {
     Viewport *plain = &gHost.solidFlat;
     gClearPlain = FloorClearing(plain);
     Register(
-        "overhead", "Clear",
-        [plain] { benchmark::DoNotOptimize(plain->ops.Clear(plain, 1, 1)); },
+        "overhead", "Clear", [plain] { benchmark::DoNotOptimize(plain->ops.Clear(plain, 1, 1)); },
         [clearCalls] { benchmark::DoNotOptimize(clearCalls(gClearPlain)); });
     Viewport *background = &gHost.background;
     gClearBackground = FloorClearing(background);

@@ -96,7 +96,8 @@ void RegisterFont(const std::string &group, const std::string &name, const std::
     std::string freetype = group + "/" + name + "/freetype";
     benchmark::RegisterBenchmark(freetype.c_str(), [path](benchmark::State &state) {
         int32_t rendered = 0;
-        for (auto _ : state) rendered = LoadFreeType(path.c_str());
+        for (auto _ : state)
+            rendered = LoadFreeType(path.c_str());
         if (rendered < 0) state.SkipWithError("FreeType failed");
         state.counters["rendered"] = rendered;
     })->ComputeStatistics("min", Minimum);
@@ -141,7 +142,8 @@ int32_t GlyphCount(const std::string &path) {
     char *bytes = ReadFile(path.c_str(), &size);
     if (bytes == nullptr) return 0;
     int32_t count = 0;
-    for (const char *p = bytes; (p = strstr(p, "STARTCHAR")) != nullptr; p += 9) ++count;
+    for (const char *p = bytes; (p = strstr(p, "STARTCHAR")) != nullptr; p += 9)
+        ++count;
     free(bytes);
     return count;
 }

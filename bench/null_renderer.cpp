@@ -21,7 +21,8 @@ constexpr R3dTexture kTexture = 7;
 uint64_t Digest(const void *bytes, uint32_t length) {
     uint64_t hash = 1469598103934665603ull; // FNV-1a
     const auto *p = static_cast<const uint8_t *>(bytes);
-    for (uint32_t i = 0; i < length; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
+    for (uint32_t i = 0; i < length; ++i)
+        hash = (hash ^ p[i]) * 1099511628211ull;
     return hash;
 }
 
@@ -81,8 +82,17 @@ R3D_API int32_t R3dBitmap(R3dContext context, int32_t reserved0, int32_t bitsPer
                           int32_t reserved2, int32_t x, int32_t y, int32_t reserved3,
                           const void *bits) {
     if (gTrace != nullptr) {
-        const int32_t args[] = {static_cast<int32_t>(context), reserved0, bitsPerPixel, width,
-                                height, rowBytes, reserved1, reserved2, x, y, reserved3};
+        const int32_t args[] = {static_cast<int32_t>(context),
+                                reserved0,
+                                bitsPerPixel,
+                                width,
+                                height,
+                                rowBytes,
+                                reserved1,
+                                reserved2,
+                                x,
+                                y,
+                                reserved3};
         uint32_t length = static_cast<uint32_t>(rowBytes) * height;
         Note(NullBitmap, args, 11, bits, length);
     }

@@ -28,8 +28,8 @@ bool OpenMesaFrame(MesaFrame &frame, int32_t width, int32_t height,
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, TextureSide, TextureSide, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, texels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, TextureSide, TextureSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
@@ -64,10 +64,16 @@ void PrepareMesa(MesaFrame &frame, const Workload &workload) {
     const WorkloadKind kind = workload.kind;
     const bool textured =
         kind == WorkloadKind::TexturedNearest || kind == WorkloadKind::TexturedBilinear;
-    const bool depth = kind == WorkloadKind::FlatTriangles ||
-                       kind == WorkloadKind::GouraudTriangles || textured;
-    if (depth) glEnable(GL_DEPTH_TEST); else glDisable(GL_DEPTH_TEST);
-    if (kind == WorkloadKind::BlendedTriangles) glEnable(GL_BLEND); else glDisable(GL_BLEND);
+    const bool depth =
+        kind == WorkloadKind::FlatTriangles || kind == WorkloadKind::GouraudTriangles || textured;
+    if (depth)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+    if (kind == WorkloadKind::BlendedTriangles)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
     glShadeModel(kind == WorkloadKind::GouraudTriangles ? GL_SMOOTH : GL_FLAT);
     // Flat triangles take the first vertex's colour, as ours do.
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
@@ -110,9 +116,9 @@ void DrawMesa(MesaFrame &, const Workload &workload) {
         for (const GlyphPlacement &g : workload.glyphs) {
             // glBitmap's rows go upward from the raster position.
             glWindowPos2i(g.x, workload.height - g.y - GlyphHeight);
-            glBitmap(GlyphWidth, GlyphHeight, 0.0f, 0.0f, 0.0f, 0.0f,
-                     &workload.glyphCells[static_cast<size_t>(g.glyph) * GlyphHeight *
-                                          GlyphRowBytes]);
+            glBitmap(
+                GlyphWidth, GlyphHeight, 0.0f, 0.0f, 0.0f, 0.0f,
+                &workload.glyphCells[static_cast<size_t>(g.glyph) * GlyphHeight * GlyphRowBytes]);
         }
         break;
     default: glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(workload.vertexCount)); break;
@@ -123,7 +129,8 @@ void DrawMesa(MesaFrame &, const Workload &workload) {
 uint32_t CoveredByMesa(const MesaFrame &frame) {
     const uint32_t clear = 0xFF000000u | (32u << 16) | (16u << 8) | 8u; // RGBA bytes
     uint32_t covered = 0;
-    for (uint32_t pixel : frame.pixels) covered += (pixel | 0xFF000000u) != clear;
+    for (uint32_t pixel : frame.pixels)
+        covered += (pixel | 0xFF000000u) != clear;
     return covered;
 }
 

@@ -51,8 +51,8 @@ void PrepareOurs(OurFrame &frame, const Workload &workload) {
     const WorkloadKind kind = workload.kind;
     const bool textured =
         kind == WorkloadKind::TexturedNearest || kind == WorkloadKind::TexturedBilinear;
-    const bool depth = kind == WorkloadKind::FlatTriangles ||
-                       kind == WorkloadKind::GouraudTriangles || textured;
+    const bool depth =
+        kind == WorkloadKind::FlatTriangles || kind == WorkloadKind::GouraudTriangles || textured;
     Bits(c, depth, R3dBitDepth);
     Bits(c, kind == WorkloadKind::GouraudTriangles, R3dBitGouraud);
     Bits(c, textured, R3dBitTexture | R3dBitPerspective);
@@ -81,9 +81,9 @@ void DrawOurs(OurFrame &frame, const Workload &workload) {
         break;
     case WorkloadKind::GlyphBitmaps:
         for (const GlyphPlacement &g : workload.glyphs)
-            R3dBitmap(c, 0, 1, GlyphWidth, GlyphHeight, GlyphRowBytes, 0, 0, g.x, g.y, 0,
-                      &workload.glyphCells[static_cast<size_t>(g.glyph) * GlyphHeight *
-                                           GlyphRowBytes]);
+            R3dBitmap(
+                c, 0, 1, GlyphWidth, GlyphHeight, GlyphRowBytes, 0, 0, g.x, g.y, 0,
+                &workload.glyphCells[static_cast<size_t>(g.glyph) * GlyphHeight * GlyphRowBytes]);
         break;
     }
 }

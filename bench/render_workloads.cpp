@@ -84,7 +84,8 @@ void MakeLargeTriangles(Workload &w, Random &random) {
                       {random.Range(0.2f, 0.8f) * w.width, random.Range(0.8f, 1.0f) * w.height}};
         w.pixels += Area(p);
         float r = random.Unit(), g = random.Unit(), b = random.Unit();
-        for (const Point &q : p) PushColourVertex(w, q, 0.5f, r, g, b, 0.5f);
+        for (const Point &q : p)
+            PushColourVertex(w, q, 0.5f, r, g, b, 0.5f);
     }
     w.primitives = kLargeTriangles;
 }
@@ -104,11 +105,13 @@ void MakeSegments(Workload &w, Random &random) {
 
 void MakeGlyphs(Workload &w, Random &random) {
     w.glyphCells.resize(GlyphCellCount * GlyphHeight * GlyphRowBytes);
-    for (uint8_t &byte : w.glyphCells) byte = static_cast<uint8_t>(random.Next() & 0xFC);
+    for (uint8_t &byte : w.glyphCells)
+        byte = static_cast<uint8_t>(random.Next() & 0xFC);
     for (int32_t i = 0; i < kGlyphs; ++i) {
         // Rows of text, as an overlay would lay them out.
         int32_t column = i % (w.width / GlyphWidth), row = i / (w.width / GlyphWidth);
-        w.glyphs.push_back(GlyphPlacement{column * GlyphWidth, (row * GlyphHeight) % (w.height - GlyphHeight),
+        w.glyphs.push_back(GlyphPlacement{column * GlyphWidth,
+                                          (row * GlyphHeight) % (w.height - GlyphHeight),
                                           static_cast<int32_t>(random.Next() % GlyphCellCount)});
     }
     w.primitives = kGlyphs;

@@ -21,7 +21,7 @@ enum class WorkloadKind {
 };
 
 struct GlyphPlacement {
-    int32_t x, y; // top-left pixel
+    int32_t x, y;  // top-left pixel
     int32_t glyph; // index into the cell bits
 };
 
@@ -29,7 +29,7 @@ struct Workload {
     std::string name;
     WorkloadKind kind;
     int32_t width, height;
-    int32_t stride;             // bytes per vertex
+    int32_t stride;              // bytes per vertex
     std::vector<float> vertices; // our format (3, 5 or 1)
     uint32_t vertexCount;
     std::vector<float> mesaTexCoords; // textured: (u w, v w, 0, w) per vertex

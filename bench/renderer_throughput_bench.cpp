@@ -25,36 +25,46 @@ std::deque<Workload> gWorkloads;
 
 double Minimum(const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); }
 
+// Per frame; report.py turns them into rates with the frame's time.
 void Rates(benchmark::State &state, const Workload &w, uint32_t covered) {
-    using benchmark::Counter;
-    state.counters["primitives_per_s"] = Counter(w.primitives, Counter::kIsIterationInvariantRate);
-    state.counters["Mpixels_per_s"] = Counter(w.pixels / 1e6, Counter::kIsIterationInvariantRate);
+    state.counters["primitives"] = w.primitives;
+    state.counters["Mpixels"] = w.pixels / 1e6;
     state.counters["covered"] = covered;
 }
 
 void RegisterWorkload(const std::string &name, const Workload *w) {
-    benchmark::RegisterBenchmark((name + "/ours").c_str(), [w](benchmark::State &state) {
-        OurFrame frame{};
-        if (!OpenOurFrame(frame, w->width, w->height, gTexels)) {
-            state.SkipWithError("our context cannot be made");
-            return;
-        }
-        PrepareOurs(frame, *w);
-        for (auto _ : state) DrawOurs(frame, *w);
-        Rates(state, *w, CoveredByOurs(frame));
-        CloseOurFrame(frame);
-    })->ComputeStatistics("min", Minimum)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark((name + "/mesa").c_str(), [w](benchmark::State &state) {
-        MesaFrame frame{};
-        if (!OpenMesaFrame(frame, w->width, w->height, gTexels)) {
-            state.SkipWithError("OSMesa context cannot be made");
-            return;
-        }
-        PrepareMesa(frame, *w);
-        for (auto _ : state) DrawMesa(frame, *w);
-        Rates(state, *w, CoveredByMesa(frame));
-        CloseMesaFrame(frame);
-    })->ComputeStatistics("min", Minimum)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark((name + "/ours").c_str(),
+                                 [w](benchmark::State &state) {
+                                     OurFrame frame{};
+                                     if (!OpenOurFrame(frame, w->width, w->height, gTexels)) {
+                                         state.SkipWithError("our context cannot be made");
+                                         return;
+                                     }
+                                     PrepareOurs(frame, *w);
+                                     for (auto _ : state)
+                                         DrawOurs(frame, *w);
+                                     Rates(state, *w, CoveredByOurs(frame));
+                                     CloseOurFrame(frame);
+                                 })
+        ->ComputeStatistics("min", Minimum)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark((name + "/mesa").c_str(),
+                                 [w](benchmark::State &state) {
+                                     MesaFrame frame{};
+                                     if (!OpenMesaFrame(frame, w->width, w->height, gTexels)) {
+                                         state.SkipWithError("OSMesa context cannot be made");
+                                         return;
+                                     }
+                                     PrepareMesa(frame, *w);
+                                     for (auto _ : state)
+                                         DrawMesa(frame, *w);
+                                     Rates(state, *w, CoveredByMesa(frame));
+                                     CloseMesaFrame(frame);
+                                 })
+        ->ComputeStatistics("min", Minimum)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 }
 
 } // namespace
@@ -72,6 +82,9 @@ int main(int argc, char **argv) {
         benchmark::AddCustomContext("mesa_renderer", MesaRendererName());
         benchmark::AddCustomContext("LP_NUM_THREADS", threads != nullptr ? threads : "default");
         CloseMesaFrame(probe);
+        // The renderer has no option yet to split its frame over threads,
+        // so both runs draw ours on the calling thread.
+        benchmark::AddCustomContext("ours_threads", "1 (no frame split in the renderer yet)");
     }
     const WorkloadKind kinds[] = {WorkloadKind::FlatTriangles,    WorkloadKind::GouraudTriangles,
                                   WorkloadKind::TexturedNearest,  WorkloadKind::TexturedBilinear,
@@ -85,8 +98,8 @@ int main(int argc, char **argv) {
     for (WorkloadKind kind : {WorkloadKind::GouraudTriangles, WorkloadKind::BlendedTriangles})
         for (const auto &size : sizes) {
             const Workload *w = &gWorkloads.emplace_back(MakeWorkload(kind, size[0], size[1]));
-            RegisterWorkload(std::string("scale.frame/") + w->name + "." +
-                                 std::to_string(size[0]) + "x" + std::to_string(size[1]),
+            RegisterWorkload(std::string("scale.frame/") + w->name + "." + std::to_string(size[0]) +
+                                 "x" + std::to_string(size[1]),
                              w);
         }
     benchmark::RunSpecifiedBenchmarks();

@@ -136,14 +136,14 @@ def main():
         runs.append((label, ctx, rt, rc))
     for label, ctx, rt, rc in runs:
         out.append(f"\n### Renderer throughput, 640 x 480, Mesa with LP_NUM_THREADS={ctx.get('LP_NUM_THREADS', '?')} "
-                   f"({label}; {ctx.get('mesa_renderer', '?')}; ours: {ctx.get('ours_threads', '1 thread')})\n")
+                   f"({label}; {ctx.get('mesa_renderer', '?')}; our threads: {ctx.get('ours_threads', '1')})\n")
         out.append("| workload | ours ms | Mesa ms | ours prim/s | Mesa prim/s | ours Mpix/s | Mesa Mpix/s | ours / Mesa | covered px ours / Mesa |")
         out.append("|---|---:|---:|---:|---:|---:|---:|---:|---|")
         for case in cases(rt, "render"):
             o, m = rt[f"render/{case}/ours"], rt[f"render/{case}/mesa"]
             oc, mc = rc[f"render/{case}/ours"], rc[f"render/{case}/mesa"]
-            out.append(f"| {case} | {ms(o)} | {ms(m)} | {oc['primitives_per_s']:.3g} | {mc['primitives_per_s']:.3g} "
-                       f"| {oc['Mpixels_per_s']:.0f} | {mc['Mpixels_per_s']:.0f} | {m / o:.2f} "
+            out.append(f"| {case} | {ms(o)} | {ms(m)} | {oc['primitives'] / o:.3g} | {mc['primitives'] / m:.3g} "
+                       f"| {oc['Mpixels'] / o:.0f} | {mc['Mpixels'] / m:.0f} | {m / o:.2f} "
                        f"| {int(oc['covered'])} / {int(mc['covered'])} |")
             suffix = "one_thread" if label == "one thread" else "threads"
             ratios.append((f"render.{case}.{suffix}", m / o))

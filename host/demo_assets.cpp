@@ -73,7 +73,9 @@ void PaintSky(Canvas &canvas) {
                 colour = Scale(rock, 70 + 30 * (y - ridgeTop) / (hillTop - ridgeTop + 1));
             } else {
                 colour = Mix(grass, soil, y - hillTop, h - hillTop);
-                if (((x / 16) + (y / 8)) % 11 == 0) colour = Scale(colour, 115);
+                // Furrows, the same at every size of the panorama.
+                const int32_t u = x * 640 / h, v = y * 640 / h;
+                if (((u / 16) + (v / 8)) % 11 == 0) colour = Scale(colour, 115);
             }
             canvas.pixels[y * w + x] = colour;
         }
@@ -154,6 +156,7 @@ struct ImageRecipe {
 
 const ImageRecipe kImages[] = {
     {kSkyImage, Format::Jpeg, 1280, 640, PaintSky},
+    {kSmallSkyImage, Format::Jpeg, 640, 320, PaintSky},
     {kCrateImage, Format::Png, 128, 128, PaintCrate},
     {kFloorImage, Format::Bmp, 256, 256, PaintFloor},
     {kGrilleImage, Format::Tga, 64, 64, PaintGrille},

@@ -6,8 +6,10 @@
 
 #include <stddef.h>
 
-// Background panorama, JPEG.
+// Background panorama, JPEG, in two sizes: a background is drawn pixel for
+// pixel, so small channels take the small one.
 inline constexpr const char *kSkyImage = "sky.jpg";
+inline constexpr const char *kSmallSkyImage = "sky-small.jpg";
 // Texture of the turning cube, PNG.
 inline constexpr const char *kCrateImage = "crate.png";
 // Texture of the floor, BMP.

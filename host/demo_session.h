@@ -1,7 +1,8 @@
 // One run of a scene through the driver, as a host engine runs its frames:
 // assets ready, file search set, a window, a channel opened through the
-// driver's export, the scene loaded, then for every frame draw, Present and
-// ReadFrame; at the end the channel closed through its slot.
+// driver's export, the scene loaded, then for every frame the drawing,
+// Present and the read-back with ReadFrame; at the end the channel closed
+// through its slot.
 #pragma once
 
 #include <stddef.h>

@@ -1,8 +1,6 @@
 // Viewport, loading and record helpers of the scenes.
 #include "scene_kit.h"
 
-#include <stdarg.h>
-#include <stdio.h>
 #include <string.h>
 
 #include "demo_assets.h"
@@ -42,16 +40,6 @@ int32_t LoadNamedImage(DemoStage *stage, int32_t id, const char *name,
 
 } // namespace
 
-void StageWarn(const DemoStage *stage, const char *format, ...) {
-    if (stage->warn == nullptr) return;
-    char text[256];
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    stage->warn(stage->warnContext, text);
-}
-
 void UseViewport(Viewport *viewport, ViewRect rect, int32_t mode) {
     viewport->ops.SetViewportOrigin(viewport, rect.x, rect.y);
     viewport->ops.SetViewportSize(viewport, rect.width, rect.height);
@@ -78,8 +66,8 @@ bool CreateStageViewports(DemoStage *stage, int32_t count) {
 
 void LoadSky(DemoStage *stage, double focal) {
     ImageAttributes attributes{};
-    if (LoadNamedImage(stage, SkyImageId, kSkyImage, attributes, kBackgroundKind) != ResultOk)
-        return;
+    const char *name = stage->height > 360 ? kSkyImage : kSmallSkyImage;
+    if (LoadNamedImage(stage, SkyImageId, name, attributes, kBackgroundKind) != ResultOk) return;
     int32_t width = 0, height = 0;
     stage->channel.ops.GetImageSize(&stage->channel, SkyImageId, &width, &height);
     // Both reference angles 0: the sky is centred for a view straight ahead.

@@ -20,8 +20,9 @@ void ClearViewport(Viewport *viewport, ColourRGB colour);
 // cannot be created.
 bool CreateStageViewports(DemoStage *stage, int32_t count);
 
-// The sky as viewport 0's background, its angular width matched to focal so
-// that it scrolls like scenery at infinity.
+// The sky as viewport 0's background, in the size that suits the channel,
+// its angular width matched to focal so that it scrolls like scenery at
+// infinity.
 void LoadSky(DemoStage *stage, double focal);
 // The three textures; after a buffer-mode change they are loaded anew, since
 // the new rendering context does not know the old one's textures.

@@ -1,6 +1,12 @@
-// The JPEG screen: walks SOI, the marker segments and the entropy-coded data
-// after each SOS (which may be followed by more tables in progressive files)
-// until EOI, and counts the codes of every Huffman table.
+// The JPEG screen. Wherever the decoder takes a DHT segment from (between
+// header segments, after a scan's entropy-coded data, after junk it skips),
+// the bytes 0xFF 0xC4 come right before it. So every such pair in the file is
+// read as the decoder would read a DHT there: the segment length, then per
+// table a class and id byte and sixteen code counts, counting bytes past the
+// end as 0 as the decoder does. A table whose counts sum to more than 256 is
+// refused. A valid file is never refused: its tables hold at most 256 codes,
+// and the pair cannot occur inside entropy-coded data, where 0xFF is always
+// followed by 0 or a marker.
 #include "jpeg_screening.h"
 
 #include <stdint.h>
@@ -9,46 +15,34 @@ namespace {
 
 constexpr int kMarkerStart = 0xFF;
 constexpr int kStartOfImage = 0xD8;
-constexpr int kEndOfImage = 0xD9;
-constexpr int kStartOfScan = 0xDA;
 constexpr int kHuffmanTables = 0xC4;
-constexpr int kMaxHuffmanCodes = 256;
+constexpr int32_t kMaxHuffmanCodes = 256;
 
-bool IsStandalone(int marker) {
-    return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7) || marker == kStartOfImage;
+int ByteOrZero(FILE *file) {
+    int byte = fgetc(file);
+    return byte == EOF ? 0 : byte;
 }
 
-// The marker after the entropy-coded data of a scan: 0xFF followed by a byte
-// that is neither a stuffed 0 nor a restart marker. EOF when the file ends.
-int MarkerAfterScan(FILE *file) {
-    for (int byte = fgetc(file); byte != EOF;) {
-        if (byte != kMarkerStart) {
-            byte = fgetc(file);
-            continue;
-        }
-        int next = fgetc(file);
-        while (next == kMarkerStart)
-            next = fgetc(file);
-        if (next == EOF) return EOF;
-        if (next != 0 && !(next >= 0xD0 && next <= 0xD7)) return next;
+// The decoder's own test: 0xFF, any further 0xFF, then SOI.
+bool StartsLikeJpeg(FILE *file) {
+    int byte = fgetc(file);
+    if (byte != kMarkerStart) return false;
+    while (byte == kMarkerStart)
         byte = fgetc(file);
-    }
-    return EOF;
+    return byte == kStartOfImage;
 }
 
-// The tables of one DHT segment; false when one has too many codes.
-bool TablesFit(FILE *file, int32_t length) {
-    while (length >= 17) {
-        if (fgetc(file) == EOF) return true;
+// The DHT segment whose length field starts at the stream's position.
+bool SegmentTablesFit(FILE *file) {
+    int32_t length = (ByteOrZero(file) << 8 | ByteOrZero(file)) - 2;
+    while (length > 0) {
+        int classAndId = ByteOrZero(file);
+        if ((classAndId >> 4) > 1 || (classAndId & 15) > 3) return true; // the decoder stops here
         int32_t codes = 0;
-        for (int i = 0; i < 16; ++i) {
-            int count = fgetc(file);
-            if (count == EOF) return true;
-            codes += count;
-        }
+        for (int i = 0; i < 16; ++i)
+            codes += ByteOrZero(file);
         if (codes > kMaxHuffmanCodes) return false;
         length -= 17 + codes;
-        if (length < 0) return true; // the decoder reports the short segment itself
         if (fseek(file, codes, SEEK_CUR) != 0) return true;
     }
     return true;
@@ -57,33 +51,19 @@ bool TablesFit(FILE *file, int32_t length) {
 } // namespace
 
 bool JpegTablesAreSound(FILE *file) {
-    if (fgetc(file) != kMarkerStart || fgetc(file) != kStartOfImage) return true;
-    int marker = kStartOfImage;
-    for (;;) {
-        if (marker == kStartOfScan) {
-            marker = MarkerAfterScan(file);
-        } else {
-            int byte = fgetc(file);
-            if (byte != kMarkerStart) return true; // not where a marker belongs: the decoder's call
-            do {
-                byte = fgetc(file);
-            } while (byte == kMarkerStart);
-            marker = byte;
+    if (fseek(file, 0, SEEK_SET) != 0 || !StartsLikeJpeg(file)) return true;
+    for (int byte = fgetc(file); byte != EOF;) {
+        if (byte != kMarkerStart) {
+            byte = fgetc(file);
+            continue;
         }
-        if (marker == EOF || marker == kEndOfImage) return true;
-        if (IsStandalone(marker)) continue;
-
-        int high = fgetc(file);
-        int low = fgetc(file);
-        if (high == EOF || low == EOF) return true;
-        int32_t length = (high << 8 | low) - 2;
-        if (length < 0) return true;
-        if (marker == kHuffmanTables) {
-            long start = ftell(file);
-            if (!TablesFit(file, length)) return false;
-            if (start < 0 || fseek(file, start + length, SEEK_SET) != 0) return true;
-        } else if (fseek(file, length, SEEK_CUR) != 0) {
-            return true;
-        }
+        byte = fgetc(file);
+        if (byte != kHuffmanTables) continue;
+        long resume = ftell(file);
+        if (resume < 0) return true;
+        if (!SegmentTablesFit(file)) return false;
+        if (fseek(file, resume, SEEK_SET) != 0) return true;
+        byte = fgetc(file);
     }
+    return true;
 }

@@ -101,7 +101,14 @@ TEST_P(GoldenFrames, MatchesReference) {
     settings.width = kWidth;
     settings.height = kHeight;
     settings.frameCount = c.frameCount;
-    settings.assetFolder = R3D_E2E_ASSET_DIR;
+    // Painted anew for every case, so that the pictures always come from the
+    // current painting code; one folder per case, since ctest may run the
+    // cases at once.
+    namespace fs = std::filesystem;
+    const std::string assets = (fs::path(R3D_E2E_ASSET_DIR) / CaseName(c)).string();
+    std::error_code ignored;
+    fs::remove_all(assets, ignored);
+    settings.assetFolder = assets.c_str();
     settings.fontSource = R3D_TEST_FONT_DIR;
     settings.warn = FailOnWarning;
     settings.sink = TakeWantedFrame;
@@ -111,7 +118,6 @@ TEST_P(GoldenFrames, MatchesReference) {
     ASSERT_TRUE(RunSession(driver, settings, &report, error, sizeof error)) << error;
     ASSERT_TRUE(capture.taken);
 
-    namespace fs = std::filesystem;
     const std::string name = CaseName(c);
     const std::string reference = (fs::path(R3D_E2E_GOLDEN_DIR) / (name + ".png")).string();
     const char *update = getenv("R3D_UPDATE_GOLDEN");
@@ -125,7 +131,6 @@ TEST_P(GoldenFrames, MatchesReference) {
     const ComparisonResult result = ComparePictures(capture.picture, expected, kTolerance.channel);
     if (WithinTolerance(result, kTolerance)) return;
 
-    std::error_code ignored;
     fs::create_directories(R3D_E2E_OUTPUT_DIR, ignored);
     const std::string actualPath = (fs::path(R3D_E2E_OUTPUT_DIR) / (name + "_actual.png")).string();
     const std::string differencePath =

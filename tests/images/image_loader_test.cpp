@@ -132,6 +132,16 @@ TEST_F(ImageLoaderTest, FilesThatCannotBeDecodedGiveTheirCodes) {
     const std::string gif = "GIF89a\x01\x00\x01\x00\x80\x00\x00";
     files.emplace_back("old.gif", std::vector<uint8_t>(gif.begin(), gif.end()));
     files.emplace_back("empty.png", std::vector<uint8_t>{});
+    // A Huffman table of 16 x 255 codes, which the decoder would write past
+    // its arrays.
+    std::vector<uint8_t> overfull = folder.Write("whole", ImageFormat::Jpeg, source);
+    for (size_t i = 0; i + 1 < overfull.size(); ++i) {
+        if (overfull[i] == 0xFF && overfull[i + 1] == 0xC4) {
+            std::fill(overfull.begin() + i + 5, overfull.begin() + i + 21, 0xFF);
+            break;
+        }
+    }
+    files.emplace_back("overfull.jpg", overfull);
     for (const auto &[name, bytes] : files)
         folder.WriteBytes(name, bytes);
 
@@ -145,11 +155,24 @@ TEST_F(ImageLoaderTest, FilesThatCannotBeDecodedGiveTheirCodes) {
         {"empty.png", ImageFormatUnsupported}, {"cut.png", ImageFileCorrupt},
         {"cut.bmp", ImageFileCorrupt},         {"cut.tga", ImageFileCorrupt},
         {"cut.rle.tga", ImageFileCorrupt},     {"cut.jpg", ImageFileCorrupt},
+        {"overfull.jpg", ImageFileCorrupt},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(LoadNamed(c.name), c.code) << c.name;
         ExpectUntouched();
     }
+}
+
+TEST_F(ImageLoaderTest, AnEmptyPngChunkIsNoObstacle) {
+    // A zero-length IDAT before the real one: legal, and the decoder copies
+    // zero bytes to a buffer it has not made yet.
+    RgbImage source(8, 8, [](int32_t x, int32_t) { return x * 0x102030u; });
+    std::vector<uint8_t> bytes = folder.Write("plain.png", ImageFormat::Png, source);
+    const uint8_t emptyData[] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+    bytes.insert(bytes.begin() + 33, std::begin(emptyData), std::end(emptyData));
+    folder.WriteBytes("split.png", bytes);
+    ASSERT_EQ(LoadNamed("split.png"), ImageServiceOk);
+    EXPECT_EQ(delivered.rows[3][3 * 5], source.At(5, 3)[0]);
 }
 
 TEST_F(ImageLoaderTest, ImagesBeyondTheSizeLimitsAreTooLarge) {
@@ -253,7 +276,6 @@ TEST_F(ImageLoaderTest, HostileFilesNeverEscapeTheirBuffers) {
             case 3: bytes.resize(next() % bytes.size()); break;
             }
             folder.WriteBytes("damaged", bytes);
-            fprintf(stderr, "trial %s %d size %zu\n", NameOf(format), trial, bytes.size());
             size_t live = Services().LiveBlocks();
             int32_t result = LoadNamed("damaged");
             EXPECT_EQ(kLoaderCodes.count(result), 1u) << NameOf(format) << " trial " << trial;
