@@ -4,15 +4,16 @@
 // the floor makes exactly the driver's calls, and a probe counts the
 // allocations of each drawing path, which must be none.
 //
-// Names: overhead/<routine>/<driver|floor> for the comparison, and
-// scale.vertices/<routine>.v<n>/<side>, scale.string/n<n>/<side> for the
-// growth tables.
+// Names: overhead/<routine> for the comparison, and
+// scale.vertices/<routine>.v<n>, scale.string/n<n> for the growth tables;
+// each reports driver_ns and floor_ns per call.
 #include <benchmark/benchmark.h>
 
 #include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ FloorClear gClearPlain, gClearBackground;
 int gFailures = 0;
 
 constexpr int32_t kProbeCalls = 1000;
+constexpr int32_t kBatchCalls = 256;
 
 uint64_t AllocationsSoFar() {
     ServiceAllocations services = BenchServiceAllocations();
@@ -69,6 +71,53 @@ bool SameCalls(const NullTrace &a, const NullTrace &b, std::string *why) {
     return true;
 }
 
+// Both sides in one loop, in batches that take turns (which side goes first
+// alternates), so that both meet the same machine: the best batch of each
+// side over the run is its cost. The driver's allocations are counted over
+// a probe of kProbeCalls calls before timing.
+template <typename DriverCall, typename FloorCall>
+void MeasurePair(benchmark::State &state, DriverCall driverCall, FloorCall floorCall,
+                 int32_t calls) {
+    using Clock = std::chrono::steady_clock;
+    uint64_t before = AllocationsSoFar();
+    for (int32_t i = 0; i < kProbeCalls; ++i)
+        driverCall();
+    uint64_t allocations = AllocationsSoFar() - before;
+
+    double bestDriver = 1e30, bestFloor = 1e30;
+    bool driverFirst = true;
+    for (auto _ : state) {
+        Clock::time_point t0, t1, t2;
+        if (driverFirst) {
+            t0 = Clock::now();
+            for (int32_t i = 0; i < kBatchCalls; ++i)
+                driverCall();
+            t1 = Clock::now();
+            for (int32_t i = 0; i < kBatchCalls; ++i)
+                floorCall();
+            t2 = Clock::now();
+            bestDriver = std::min(bestDriver, std::chrono::duration<double>(t1 - t0).count());
+            bestFloor = std::min(bestFloor, std::chrono::duration<double>(t2 - t1).count());
+        } else {
+            t0 = Clock::now();
+            for (int32_t i = 0; i < kBatchCalls; ++i)
+                floorCall();
+            t1 = Clock::now();
+            for (int32_t i = 0; i < kBatchCalls; ++i)
+                driverCall();
+            t2 = Clock::now();
+            bestFloor = std::min(bestFloor, std::chrono::duration<double>(t1 - t0).count());
+            bestDriver = std::min(bestDriver, std::chrono::duration<double>(t2 - t1).count());
+        }
+        driverFirst = !driverFirst;
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+    }
+    state.counters["driver_ns"] = bestDriver / kBatchCalls * 1e9;
+    state.counters["floor_ns"] = bestFloor / kBatchCalls * 1e9;
+    state.counters["allocations"] = static_cast<double>(allocations);
+    state.counters["calls"] = calls;
+}
+
 // Registers the two sides of one comparison after checking that they make
 // the same calls; the driver side carries its allocation count.
 template <typename DriverCall, typename FloorCall>
@@ -93,24 +142,11 @@ void Register(const std::string &group, const std::string &name, DriverCall driv
     auto minimum = [](const std::vector<double> &v) {
         return *std::min_element(v.begin(), v.end());
     };
-    benchmark::RegisterBenchmark((group + "/" + name + "/driver").c_str(),
-                                 [driverCall, calls](benchmark::State &state) {
-                                     uint64_t before = AllocationsSoFar();
-                                     for (int32_t i = 0; i < kProbeCalls; ++i)
-                                         driverCall();
-                                     uint64_t allocations = AllocationsSoFar() - before;
-                                     for (auto _ : state)
-                                         driverCall();
-                                     state.counters["allocations"] =
-                                         static_cast<double>(allocations);
-                                     state.counters["calls"] = calls;
+    benchmark::RegisterBenchmark((group + "/" + name).c_str(),
+                                 [driverCall, floorCall, calls](benchmark::State &state) {
+                                     MeasurePair(state, driverCall, floorCall, calls);
                                  })
-        ->ComputeStatistics("min", minimum);
-    benchmark::RegisterBenchmark((group + "/" + name + "/floor").c_str(),
-                                 [floorCall](benchmark::State &state) {
-                                     for (auto _ : state)
-                                         floorCall();
-                                 })
+        ->UseManualTime()
         ->ComputeStatistics("min", minimum);
 }
 

@@ -3,8 +3,8 @@
 // bitmaps, with the plain read of the file as the floor. Every side starts
 // from the path and reads the file itself, so each measures file to glyphs.
 //
-// Names: fonts/<font>/<ours|freetype|floor>, and scale.glyphs/g<n>/<side>
-// for fonts cut to their first n glyphs.
+// Names: fonts/<font>, and scale.glyphs/g<n> for the large font cut to its
+// first n glyphs; each reports ours_us, freetype_us and floor_us.
 #include <benchmark/benchmark.h>
 
 #include <ft2build.h>
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "driver/bindings/host_services.h"
+#include "paired_timing.h"
 #include "overlay/bdf_font.h"
 
 namespace {
@@ -85,27 +86,25 @@ bool ReadFloor(const char *path) {
     return true;
 }
 
-double Minimum(const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); }
-
 void RegisterFont(const std::string &group, const std::string &name, const std::string &path) {
-    std::string ours = group + "/" + name + "/ours";
-    benchmark::RegisterBenchmark(ours.c_str(), [path](benchmark::State &state) {
-        for (auto _ : state)
-            if (!LoadOurs(path.c_str())) state.SkipWithError("our loader failed");
-    })->ComputeStatistics("min", Minimum);
-    std::string freetype = group + "/" + name + "/freetype";
-    benchmark::RegisterBenchmark(freetype.c_str(), [path](benchmark::State &state) {
-        int32_t rendered = 0;
-        for (auto _ : state)
-            rendered = LoadFreeType(path.c_str());
-        if (rendered < 0) state.SkipWithError("FreeType failed");
-        state.counters["rendered"] = rendered;
-    })->ComputeStatistics("min", Minimum);
-    std::string floor = group + "/" + name + "/floor";
-    benchmark::RegisterBenchmark(floor.c_str(), [path](benchmark::State &state) {
-        for (auto _ : state)
-            if (!ReadFloor(path.c_str())) state.SkipWithError("read failed");
-    })->ComputeStatistics("min", Minimum);
+    benchmark::RegisterBenchmark(
+        (group + "/" + name).c_str(),
+        [path](benchmark::State &state) {
+            bool loaded = true;
+            int32_t rendered = 0;
+            std::vector<double> best =
+                BestOfTurns(state, {[&] { loaded = LoadOurs(path.c_str()) && loaded; },
+                                    [&] { rendered = LoadFreeType(path.c_str()); },
+                                    [&] { loaded = ReadFloor(path.c_str()) && loaded; }});
+            if (!loaded || rendered < 0) state.SkipWithError("a loader failed");
+            state.counters["ours_us"] = best[0] * 1e6;
+            state.counters["freetype_us"] = best[1] * 1e6;
+            state.counters["floor_us"] = best[2] * 1e6;
+            state.counters["rendered"] = rendered;
+        })
+        ->UseManualTime()
+        ->ComputeStatistics("min", MinimumOf)
+        ->Unit(benchmark::kMicrosecond);
 }
 
 // The font cut to its first n glyphs: the header with CHARS n, n glyph

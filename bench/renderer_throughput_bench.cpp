@@ -5,7 +5,8 @@
 // thread) against our renderer on one thread, and with Mesa's default
 // threads against ours with its frame split over threads, when it has that.
 //
-// Names: render/<workload>/<ours|mesa>, and scale.frame/<workload>.<w>x<h>/<side>.
+// Names: render/<workload>, and scale.frame/<workload>.<w>x<h>; each reports
+// ours_ms and mesa_ms per frame.
 #include <benchmark/benchmark.h>
 
 #include <stdio.h>
@@ -15,6 +16,7 @@
 #include <deque>
 #include <string>
 
+#include "paired_timing.h"
 #include "render_sides.h"
 #include "render_workloads.h"
 
@@ -23,48 +25,38 @@ namespace {
 std::vector<uint32_t> gTexels;
 std::deque<Workload> gWorkloads;
 
-double Minimum(const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); }
-
-// Per frame; report.py turns them into rates with the frame's time.
-void Rates(benchmark::State &state, const Workload &w, uint32_t covered) {
-    state.counters["primitives"] = w.primitives;
-    state.counters["Mpixels"] = w.pixels / 1e6;
-    state.counters["covered"] = covered;
-}
-
+// Both renderers keep their context for the whole benchmark and draw a frame
+// each per iteration, in turn.
 void RegisterWorkload(const std::string &name, const Workload *w) {
-    benchmark::RegisterBenchmark((name + "/ours").c_str(),
-                                 [w](benchmark::State &state) {
-                                     OurFrame frame{};
-                                     if (!OpenOurFrame(frame, w->width, w->height, gTexels)) {
-                                         state.SkipWithError("our context cannot be made");
-                                         return;
-                                     }
-                                     PrepareOurs(frame, *w);
-                                     for (auto _ : state)
-                                         DrawOurs(frame, *w);
-                                     Rates(state, *w, CoveredByOurs(frame));
-                                     CloseOurFrame(frame);
-                                 })
-        ->ComputeStatistics("min", Minimum)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark((name + "/mesa").c_str(),
-                                 [w](benchmark::State &state) {
-                                     MesaFrame frame{};
-                                     if (!OpenMesaFrame(frame, w->width, w->height, gTexels)) {
-                                         state.SkipWithError("OSMesa context cannot be made");
-                                         return;
-                                     }
-                                     PrepareMesa(frame, *w);
-                                     for (auto _ : state)
-                                         DrawMesa(frame, *w);
-                                     Rates(state, *w, CoveredByMesa(frame));
-                                     CloseMesaFrame(frame);
-                                 })
-        ->ComputeStatistics("min", Minimum)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+    benchmark::RegisterBenchmark(
+        name.c_str(),
+        [w](benchmark::State &state) {
+            OurFrame ours{};
+            MesaFrame mesa{};
+            if (!OpenOurFrame(ours, w->width, w->height, gTexels) ||
+                !OpenMesaFrame(mesa, w->width, w->height, gTexels)) {
+                state.SkipWithError("a context cannot be made");
+                CloseOurFrame(ours);
+                CloseMesaFrame(mesa);
+                return;
+            }
+            PrepareOurs(ours, *w);
+            PrepareMesa(mesa, *w);
+            std::vector<double> best =
+                BestOfTurns(state, {[&] { DrawOurs(ours, *w); }, [&] { DrawMesa(mesa, *w); }});
+            state.counters["ours_ms"] = best[0] * 1e3;
+            state.counters["mesa_ms"] = best[1] * 1e3;
+            // Per frame; report.py turns them into rates.
+            state.counters["primitives"] = w->primitives;
+            state.counters["Mpixels"] = w->pixels / 1e6;
+            state.counters["covered_ours"] = CoveredByOurs(ours);
+            state.counters["covered_mesa"] = CoveredByMesa(mesa);
+            CloseOurFrame(ours);
+            CloseMesaFrame(mesa);
+        })
+        ->UseManualTime()
+        ->ComputeStatistics("min", MinimumOf)
+        ->Unit(benchmark::kMillisecond);
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int32_t kMaxFrames = 100000;
+constexpr int32_t kMaxFrames = 10000; // frame_0000.png to frame_9999.png
 constexpr int32_t kMinSide = 64;
 constexpr int32_t kMaxSide = 4096;
 
@@ -89,7 +89,8 @@ void PrintDemoUsage(FILE *out) {
             "\n"
             "  --frames N       frames to draw, 1 to %d (default 48)\n"
             "  --size WxH       channel size in pixels, %d to %d a side (default 640x480)\n"
-            "  --output DIR     folder for frame_NNNN.png (default out/frames)\n"
+            "  --output DIR     folder for frame_NNNN.png (default out/frames); frames\n"
+            "                   of an earlier run there are removed first\n"
             "  --driver PATH    the driver library (default: beside r3ddemo, else the build's)\n"
             "  --scene NAME     the scene to draw (default showcase; see --list-scenes)\n"
             "  --assets DIR     the folder of images and fonts, written on first run\n"

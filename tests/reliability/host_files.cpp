@@ -64,5 +64,8 @@ void MapHostFiles() {
         services.files[font] = std::string(R3D_TEST_FONT_DIR) + "/" + font;
     for (const char *image : {PngImage, BmpImage, TgaImage, JpegImage})
         services.files[image] = HostFileFolder() + "/" + image;
+    services.files[WideFontOtherCase] = services.files[WideFont];
+    services.files[PngImageOtherCase] = services.files[PngImage];
+    services.files[JpegImageOtherCase] = services.files[JpegImage];
     services.useRealSearch = false;
 }
