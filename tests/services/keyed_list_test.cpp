@@ -86,21 +86,24 @@ TEST(KeyedList, EachListKeepsItsOwnPosition) {
 }
 
 TEST(KeyedList, FailedAllocationAddsNothing) {
-    static int budget;
-    auto limited = ListAllocator{[](uint32_t size) -> void * {
-                                     return budget-- > 0 ? CountedAllocate(size) : nullptr;
-                                 },
-                                 CountedRelease};
-    KeyedList list{};
-    for (budget = 0; budget < 3; ++budget) {
-        int start = budget;
-        (void)start;
-        int32_t count = ListCount(&list);
-        void *entry = ListCreateItem(&list, 8, nullptr, 100 + count, limited);
-        if (entry == nullptr) EXPECT_EQ(ListCount(&list), count);
+    // Allowance n: the allocator gives n blocks, then refuses. A creation
+    // needs the node array (first in an empty list) and the entry block.
+    static int allowance;
+    const ListAllocator limited = {[](uint32_t size) -> void * {
+                                       if (allowance <= 0) return nullptr;
+                                       --allowance;
+                                       return CountedAllocate(size);
+                                   },
+                                   CountedRelease};
+    for (int allowed = 0; allowed < 2; ++allowed) {
+        KeyedList list{};
+        allowance = allowed;
+        EXPECT_EQ(ListCreateItem(&list, 8, nullptr, 5, limited), nullptr);
+        EXPECT_EQ(ListCount(&list), 0);
+        EXPECT_EQ(ListFindItem(&list, 5), nullptr);
+        ListDeleteAll(&list, kCounted);
+        EXPECT_EQ(gLive, 0) << "allowance " << allowed;
     }
-    ListDeleteAll(&list, kCounted);
-    EXPECT_EQ(gLive, 0);
 }
 
 TEST(BitService, CountsAndPositions) {
