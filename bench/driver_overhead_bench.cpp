@@ -23,6 +23,7 @@
 #include "driver_floor.h"
 #include "driver_host.h"
 #include "null_renderer.h"
+#include "paired_timing.h"
 
 namespace {
 
@@ -46,14 +47,6 @@ uint64_t AllocationsSoFar() {
     ServiceAllocations services = BenchServiceAllocations();
     return HeapAllocationCount() + services.memoryBlocks + services.listEntries;
 }
-
-// A pair of callables for one routine: how the host calls the driver, and
-// the floor. Both are plain function pointers with one argument record, so
-// each side costs the host one indirect call.
-template <typename Driver, typename Floor> struct Pair {
-    Driver driver;
-    Floor floor;
-};
 
 bool SameCalls(const NullTrace &a, const NullTrace &b, std::string *why) {
     if (a.count != b.count) {
@@ -118,8 +111,9 @@ void MeasurePair(benchmark::State &state, DriverCall driverCall, FloorCall floor
     state.counters["calls"] = calls;
 }
 
-// Registers the two sides of one comparison after checking that they make
-// the same calls; the driver side carries its allocation count.
+// Registers one comparison after checking that its two sides make the same
+// calls. Each side is a lambda the host loop calls; the driver's reaches the
+// routine through the slot, the floor's through a function pointer.
 template <typename DriverCall, typename FloorCall>
 void Register(const std::string &group, const std::string &name, DriverCall driverCall,
               FloorCall floorCall) {
@@ -139,15 +133,12 @@ void Register(const std::string &group, const std::string &name, DriverCall driv
     }
     const int32_t calls = driverTrace.count;
 
-    auto minimum = [](const std::vector<double> &v) {
-        return *std::min_element(v.begin(), v.end());
-    };
     benchmark::RegisterBenchmark((group + "/" + name).c_str(),
                                  [driverCall, floorCall, calls](benchmark::State &state) {
                                      MeasurePair(state, driverCall, floorCall, calls);
                                  })
         ->UseManualTime()
-        ->ComputeStatistics("min", minimum);
+        ->ComputeStatistics("min", MinimumOf);
 }
 
 // The slot the host calls and the floor function, each through a pointer

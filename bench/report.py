@@ -35,6 +35,17 @@ def load(path):
     return data.get("context", {}), times, counters
 
 
+def cpu_model():
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    return line.split(":", 1)[1].strip()
+    except OSError:
+        pass
+    return "unknown processor"
+
+
 def split(name):
     parts = name.split("/")
     return parts[0], parts[1], parts[2] if len(parts) > 2 else ""
@@ -64,7 +75,7 @@ def main():
 
     out, ratios = [], []
     context, dt, dc = load(args.driver)
-    out.append(f"Machine: {context.get('num_cpus', '?')} CPUs at {context.get('mhz_per_cpu', '?')} MHz, "
+    out.append(f"Machine: {cpu_model()}, {context.get('num_cpus', '?')} CPUs at {context.get('mhz_per_cpu', '?')} MHz, "
                f"load average {', '.join(f'{x:.1f}' for x in context.get('load_avg', []))}; "
                f"run {context.get('date', '?')}.\n")
 

@@ -95,8 +95,8 @@ struct FileReader {
 
 // The decoder refills its staging buffer, where a short read at the end of
 // the file is normal, and reads runs of pixels straight into its own
-// buffers, where a short read means the file ends early. Nothing at all is
-// left for a read that asks for something: the file ends early either way.
+// buffers, where a short read means the file ends early. A read that gets
+// nothing at all means the same, whichever buffer it was for.
 int ReadFile(void *user, char *data, int size) {
     FileReader *reader = static_cast<FileReader *>(user);
     if (reader->staging == nullptr) reader->staging = data;
@@ -160,6 +160,7 @@ int32_t DecodeImageFile(const char *path, DecodedImage *image) {
     gDecodeBytesLive = 0;
     gCapReached = false;
     gMemoryRefused = false;
+    stbi__g_failure_reason = nullptr; // no reason left over from an earlier file
     FileReader reader = {file, nullptr, false, false};
     int width = 0;
     int height = 0;

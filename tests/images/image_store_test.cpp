@@ -332,6 +332,16 @@ TEST_F(ImageLoadTest, ANullNameReferenceIsAFileFailure) {
     EXPECT_TRUE(loaderCalls.empty());
 }
 
+TEST_F(ImageLoadTest, ANullAttributeRecordCountsAsTheZeroRecord) {
+    const char *name = "sea.png";
+    ASSERT_EQ(channel.ops.LoadImage(&channel, 1, &name, nullptr, ImageKindTexture), ResultOk);
+    EXPECT_EQ(TextureOf(1)->stateOpBit4, R3dDisableBits);
+    EXPECT_EQ(TextureOf(1)->stateOpBit200000, R3dEnableBits);
+    ASSERT_EQ(channel.ops.LoadImage(&channel, 1, &name, nullptr, ImageKindBackground), ResultOk);
+    EXPECT_EQ(ImageOf(1)->attributes.angularWidth, 0.0f);
+    EXPECT_EQ(channel.ops.SetImageAttributes(&channel, 1, nullptr), ResultOk);
+}
+
 TEST_F(ImageLoadTest, CloseChannelReleasesEveryTextureAndImage) {
     ASSERT_EQ(Load(1, "sky.png", ImageKindTexture), ResultOk);
     ASSERT_EQ(Load(2, "sea.png", ImageKindTexture), ResultOk);

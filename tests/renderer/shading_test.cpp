@@ -114,6 +114,16 @@ TEST_F(Shading, BlendArithmeticIsWithinOnePerChannel) {
     }
 }
 
+TEST_F(Shading, VertexAlphaBlendsSmoothPolygons) {
+    // A smooth polygon half transparent: a = 0.5 at every vertex, over grey 100.
+    Clear(Packed(100, 100, 100));
+    Enable(R3dBitBlend | R3dBitGouraud);
+    std::vector<float> data = {0,  0,  0.5f, 1, 1, 1, 0.5f, 48, 0,  0.5f, 1, 1, 1, 0.5f,
+                               48, 40, 0.5f, 1, 1, 1, 0.5f, 0,  40, 0.5f, 1, 1, 1, 0.5f};
+    ASSERT_EQ(Draw(R3dQuad, 3, data, 7), R3dOk);
+    EXPECT_NEAR(Red(Pixel(20, 20)), (255 * 127.5 + 100 * 127.5) / 255, 1.0);
+}
+
 TEST_F(Shading, DepthTestPassesTheSameOrNearerWithTheWorkingFunction) {
     R3dSetState(context, R3dDepthFunction, 6);
     Enable(R3dBitDepth);
@@ -141,6 +151,17 @@ TEST_F(Shading, DepthTestPassesTheSameOrNearerWithTheWorkingFunction) {
     R3dSetState(context, R3dDepthFunction, 6);
     drawAt(0.3f, Packed(255, 0, 0));
     EXPECT_EQ(Pixel(9, 9), 0x0000FF00u) << "0.25 is still stored: no depth write either";
+
+    // Lines and points take part in the depth test too.
+    R3dSetState(context, R3dDrawColour, Packed(0, 0, 255));
+    ASSERT_EQ(DrawXY(R3dLineList, {{0.5, 9.5}, {47.5, 9.5}}, 0.9f), R3dOk);
+    ASSERT_EQ(DrawXY(R3dPoints, {{9.5, 12.5}}, 0.9f), R3dOk);
+    EXPECT_EQ(Pixel(9, 9), 0x0000FF00u);
+    EXPECT_EQ(Pixel(9, 12), 0x0000FF00u);
+    ASSERT_EQ(DrawXY(R3dLineList, {{0.5, 9.5}, {47.5, 9.5}}, 0.1f), R3dOk);
+    ASSERT_EQ(DrawXY(R3dPoints, {{9.5, 12.5}}, 0.1f), R3dOk);
+    EXPECT_EQ(Pixel(9, 9), 0x000000FFu);
+    EXPECT_EQ(Pixel(9, 12), 0x000000FFu);
 
     ASSERT_EQ(R3dClearBuffers(context, 4), R3dOk);
     drawAt(0.99f, Packed(9, 9, 9));

@@ -1,0 +1,153 @@
+// Replays every hostile input through the driver's slots on every run: the
+// fuzz findings kept in regressions/ (fonts through LoadFont, images through
+// LoadImage as a background image and as a texture), the BDF seeds and
+// findings of the loader's own fuzzing through LoadFont, and the image
+// fuzzer's seeds (real files and the known hostile classes) through
+// LoadImage, with the host's real image loader and resampler. Each gives a
+// result the driver or the loader names, what loads draws, and nothing is
+// left allocated.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "channel_records.h"
+#include "doubles/driver_fixture.h"
+#include "doubles/real_image_services.h"
+#include "fuzz/image_seeds.h"
+#include "host_files.h"
+#include "platform/services/image_loader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kFontId = 7;
+constexpr int32_t kImageId = 8;
+
+bool IsLoaderResult(int32_t result) {
+    switch (result) {
+    case ResultOk:
+    case ResultNoMemory:
+    case ResultFileFailure:
+    case ImageFileNotFound:
+    case ImageFormatUnsupported:
+    case ImageFileCorrupt:
+    case ImageTooLarge:
+    case ImageNoMemory:
+    case ImageBadRequest: return true;
+    default: return false;
+    }
+}
+
+std::vector<fs::path> FilesIn(const fs::path &folder) {
+    std::vector<fs::path> files;
+    if (!fs::exists(folder)) return files;
+    for (const auto &item : fs::directory_iterator(folder))
+        if (item.is_regular_file() && item.path().filename() != "README.md")
+            files.push_back(item.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class RegressionReplay : public DriverTest {
+  protected:
+    void SetUp() override {
+        DriverTest::SetUp();
+        MapHostFiles();
+        UseRealImageServices();
+        OpenQuietly();
+        viewport = NewViewport(0);
+        viewport->ops.SetViewportSize(viewport, 640, 480);
+    }
+
+    // A font file through LoadFont; a font that loads draws every code.
+    void ReplayFont(const fs::path &file) {
+        SCOPED_TRACE(file.string());
+        size_t live = Services().LiveBlocks();
+        Services().files["replayed.bdf"] = file.string();
+        int32_t result = channel.ops.LoadFont(&channel, kFontId, "replayed.bdf");
+        ASSERT_TRUE(result == ResultOk || result == ResultFileFailure) << result;
+        EXPECT_EQ(channel.ops.SelectFont(&channel, kFontId) != 0, result == ResultOk);
+        if (result == ResultOk) {
+            char everyCode[256];
+            for (int32_t code = 1; code < 256; ++code) everyCode[code - 1] = char(code);
+            everyCode[255] = '\0';
+            const Point2 at = {1, 2};
+            channel.ops.DrawString(&channel, &at, everyCode);
+        }
+        EXPECT_EQ(channel.ops.LoadFont(&channel, kFontId, nullptr), ResultOk);
+        EXPECT_EQ(Services().LiveBlocks(), live);
+    }
+
+    // An image file through LoadImage, kind 0 then kind 2; an image that
+    // loads is drawn as the viewport's background. The result of each load.
+    std::pair<int32_t, int32_t> ReplayImage(const fs::path &file) {
+        SCOPED_TRACE(file.string());
+        size_t live = Services().LiveBlocks();
+        Services().files["replayed.img"] = file.string();
+        const char *name = "replayed.img";
+        const ImageAttributes attributes = {0.5f, 0.25f, 1.5f, 0x11};
+        int32_t image = channel.ops.LoadImage(&channel, kImageId, &name, &attributes, 0);
+        EXPECT_TRUE(IsLoaderResult(image)) << image;
+        EXPECT_EQ(ImageIn(&channel, kImageId), image == ResultOk ? Held::Named : Held::Absent);
+        if (image == ResultOk) {
+            int32_t width = 0, height = 0;
+            EXPECT_EQ(channel.ops.GetImageSize(&channel, kImageId, &width, &height), ResultOk);
+            EXPECT_TRUE(width >= 1 && width <= ImageMaxSide && height >= 1 && height <= ImageMaxSide);
+            viewport->ops.SetBackgroundImage(viewport, kImageId);
+            viewport->ops.EnableBackgroundImage(viewport, 1);
+            size_t bitmaps = Recorder().Named("R3dBitmap").size();
+            viewport->ops.Clear(viewport, 1, 1);
+            EXPECT_EQ(Recorder().Named("R3dBitmap").size(), bitmaps + 1);
+        }
+        channel.ops.UnloadImage(&channel, kImageId);
+
+        int32_t texture = channel.ops.LoadImage(&channel, kImageId, &name, &attributes, 2);
+        EXPECT_TRUE(IsLoaderResult(texture)) << texture;
+        EXPECT_EQ(TextureIn(&channel, kImageId), texture == ResultOk ? Held::Named : Held::Absent);
+        channel.ops.UnloadImage(&channel, kImageId);
+        Recorder().calls.clear();
+        EXPECT_EQ(Services().LiveBlocks(), live);
+        return {image, texture};
+    }
+
+    Viewport *viewport = nullptr;
+};
+
+TEST_F(RegressionReplay, KeptFindingsLoadSoundly) {
+    std::vector<fs::path> files = FilesIn(R3D_TEST_SOURCE_DIR "/reliability/regressions");
+    for (const fs::path &file : files) {
+        if (file.extension() == ".bdf")
+            ReplayFont(file);
+        else
+            ReplayImage(file);
+    }
+}
+
+TEST_F(RegressionReplay, FontSeedsAndFindingsLoadThroughTheChannel) {
+    std::vector<fs::path> files = FilesIn(R3D_FUZZ_SEED_DIR);
+    for (const fs::path &file : FilesIn(R3D_TEST_SOURCE_DIR "/overlay/bdf_regressions"))
+        files.push_back(file);
+    ASSERT_FALSE(files.empty());
+    for (const fs::path &file : files) ReplayFont(file);
+}
+
+TEST_F(RegressionReplay, ImageSeedsLoadSoundly) {
+    fs::path folder = fs::path(HostFileFolder()) / "seeds";
+    fs::create_directories(folder);
+    std::vector<ImageSeed> seeds = ImageSeeds();
+    ASSERT_FALSE(seeds.empty());
+    for (const ImageSeed &seed : seeds) {
+        fs::path file = folder / seed.name;
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char *>(seed.bytes.data()), std::streamsize(seed.bytes.size()));
+        auto [image, texture] = ReplayImage(file);
+        if (seed.wellFormed) {
+            EXPECT_EQ(image, ResultOk) << seed.name;
+            EXPECT_EQ(texture, ResultOk) << seed.name;
+        }
+    }
+}
+
+} // namespace
