@@ -53,8 +53,9 @@ int32_t LoadTexture(R3dTexture handle, int32_t sourceBits, int32_t textureBits, 
     if (sourceBits != 32 || textureBits != 32 || pixels == nullptr) return R3dErrorArgument;
     if (width != texture->width || height != texture->height) return R3dErrorTexture;
     if (pitch < width * 4) return R3dErrorSize;
-    const uint8_t *row = static_cast<const uint8_t *>(pixels);
-    for (int32_t y = 0; y < height; ++y, row += pitch) {
+    const uint8_t *source = static_cast<const uint8_t *>(pixels);
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t *row = source + static_cast<size_t>(y) * static_cast<size_t>(pitch);
         uint32_t *texels = texture->texels + (static_cast<size_t>(y) << texture->widthShift);
         for (int32_t x = 0; x < width; ++x) {
             uint32_t packed;

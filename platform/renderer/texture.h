@@ -34,7 +34,7 @@ inline uint32_t SampleNearest(const TextureView &view, float u, float v) {
     return view.texels[(y << view.widthShift) | x];
 }
 
-// a + (b - a) * weight / 256 in each byte, weight in [0, 256], rounded.
+// a + (b - a) * weight / 256 in each byte, weight in [0, 255], rounded.
 inline uint32_t LerpTexel(uint32_t a, uint32_t b, uint32_t weight) {
     uint32_t keep = 256 - weight;
     uint32_t redBlue = ((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * weight + 0x00800080u) >> 8;
@@ -43,19 +43,13 @@ inline uint32_t LerpTexel(uint32_t a, uint32_t b, uint32_t weight) {
     return (redBlue & 0x00FF00FFu) | ((alphaGreen & 0x00FF00FFu) << 8);
 }
 
-inline uint32_t FilterWeight(float fraction) {
-    int32_t weight = FloorToInt(fraction * 256.0f + 0.5f);
-    return static_cast<uint32_t>(weight < 0 ? 0 : (weight > 256 ? 256 : weight));
-}
-
-// Texel centres at (i + 0.5) / size; the four nearest texels weighted.
+// Texel centres at (i + 0.5) / size; the four nearest texels weighted in
+// 1/256 steps. One conversion per axis gives both the texel and the weight.
 inline uint32_t SampleBilinear(const TextureView &view, float u, float v) {
-    float x = u * view.width - 0.5f;
-    float y = v * view.height - 0.5f;
-    int32_t x0 = FloorToInt(x);
-    int32_t y0 = FloorToInt(y);
-    uint32_t weightX = FilterWeight(x - static_cast<float>(x0));
-    uint32_t weightY = FilterWeight(y - static_cast<float>(y0));
+    int32_t x = FloorToInt(u * view.width * 256.0f - 128.0f);
+    int32_t y = FloorToInt(v * view.height * 256.0f - 128.0f);
+    uint32_t weightX = static_cast<uint32_t>(x & 0xFF), weightY = static_cast<uint32_t>(y & 0xFF);
+    int32_t x0 = x >> 8, y0 = y >> 8;
     int32_t left = x0 & view.widthMask, right = (x0 + 1) & view.widthMask;
     const uint32_t *top = view.texels + ((y0 & view.heightMask) << view.widthShift);
     const uint32_t *bottom = view.texels + (((y0 + 1) & view.heightMask) << view.widthShift);
