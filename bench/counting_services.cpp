@@ -24,7 +24,8 @@ void *CountedAllocate(uint32_t size) {
     return ServiceAllocate(size);
 }
 
-const ListAllocator kCountedAllocator = {ServiceAllocate, ServiceRelease};
+// List entries are counted by VGCreateListItem itself.
+const ListAllocator kListEntryAllocator = {ServiceAllocate, ServiceRelease};
 
 // A pattern with black texels, so textures get their transparent-texel
 // states, and colours that vary along both axes.
@@ -46,15 +47,15 @@ BENCH_SERVICES_API ServiceAllocations BenchServiceAllocations(void) { return gAl
 HOSTSVC_API void *VGCreateListItem(KeyedList *list, int32_t entrySize, int32_t *keyDestination,
                                    int32_t key) {
     ++gAllocations.listEntries;
-    return ListCreateItem(list, entrySize, keyDestination, key, kCountedAllocator);
+    return ListCreateItem(list, entrySize, keyDestination, key, kListEntryAllocator);
 }
 HOSTSVC_API void *VGFindListItem(KeyedList *list, int32_t key) { return ListFindItem(list, key); }
 HOSTSVC_API void *VGDeleteListItem(KeyedList *list, int32_t key) {
-    return ListDeleteItem(list, key, kCountedAllocator);
+    return ListDeleteItem(list, key, kListEntryAllocator);
 }
 HOSTSVC_API void *VGFirstListItem(KeyedList *list) { return ListFirstItem(list); }
 HOSTSVC_API void *VGNextListItem(KeyedList *list) { return ListNextItem(list); }
-HOSTSVC_API void VGDeleteList(KeyedList *list) { ListDeleteAll(list, kCountedAllocator); }
+HOSTSVC_API void VGDeleteList(KeyedList *list) { ListDeleteAll(list, kListEntryAllocator); }
 
 HOSTSVC_API int32_t VGLoadImage(Channel *channel, const char **nameRef, ImageDesc *image,
                                 VGRowCallback storeRow) {

@@ -260,8 +260,11 @@ void RegisterEverything() {
         RegisterPolygonRoutine("scale.vertices", smoothTextured, count);
         RegisterPolygonRoutine("scale.vertices", wire, count);
     }
-    for (int32_t length : {1, 2, 4, 8, 16, 32, 64, 128, 256})
-        RegisterString("scale.string", std::string("n") + std::to_string(length), length);
+    for (int32_t length : {1, 2, 4, 8, 16, 32, 64, 128, 256}) {
+        char name[16];
+        snprintf(name, sizeof name, "n%d", length);
+        RegisterString("scale.string", name, length);
+    }
 }
 
 } // namespace

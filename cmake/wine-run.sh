@@ -50,15 +50,14 @@ if [ "$#" -eq 0 ]; then
 fi
 
 # The build tree of the program is the nearest folder above it holding a
-# CMakeCache.txt; every folder of it that holds a DLL goes on WINEPATH, so a
-# program finds the project's libraries wherever CMake put them.
+# CMakeCache.txt; its wine-dll-path.txt lists the folders of the project's
+# DLLs, which go on WINEPATH.
 build_root=$(cd "$(dirname "$1")" && pwd)
 while [ "$build_root" != / ] && [ ! -f "$build_root/CMakeCache.txt" ]; do
     build_root=$(dirname "$build_root")
 done
-if [ -f "$build_root/CMakeCache.txt" ]; then
-    dll_path=$(find "$build_root" -name '*.dll' -not -path '*/CMakeFiles/*' -printf '%h\n' |
-        sort -u | sed 's|^|Z:|; s|/|\\|g' | paste -sd ';' -)
+if [ -f "$build_root/wine-dll-path.txt" ]; then
+    dll_path=$(sed -n 's|^/|Z:/|p' "$build_root/wine-dll-path.txt" | sort -u | tr '/' '\\' | paste -sd ';' -)
     if [ -n "$dll_path" ]; then
         WINEPATH="$dll_path${WINEPATH:+;$WINEPATH}"
         export WINEPATH

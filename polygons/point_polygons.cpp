@@ -23,8 +23,7 @@ int32_t DrawPointsFlat(Viewport *viewport, const struct Polygon *polygon) {
     // Flat points are always opaque: no alpha from the transparency, and the
     // blending bit is left as it is.
     R3dSetState(context, R3dDrawColour, PackOpaque(polygon->colour));
-    for (int32_t i = 0; i < count; ++i)
-        WritePosition(&gPointVertices.position[i], polygon->vertices[i]);
+    WritePositions(gPointVertices.position, polygon->vertices, count);
     return R3dPrimitive(context, R3dPoints, FormatPosition, static_cast<uint16_t>(count),
                         sizeof(PositionVertex), &gPointVertices);
 }

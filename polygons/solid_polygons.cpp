@@ -53,8 +53,7 @@ int32_t DrawSolidFlat(Viewport *viewport, const struct Polygon *polygon) {
     const TextureEntry *texture = FindTexture(viewport, polygon);
     if (texture == nullptr) {
         R3dSetState(context, R3dDisableBits, R3dBitTexture);
-        for (int32_t i = 0; i < count; ++i)
-            WritePosition(&gSolidVertices.position[i], polygon->vertices[i]);
+        WritePositions(gSolidVertices.position, polygon->vertices, count);
         return DrawSolid(context, count, FormatPosition, sizeof(PositionVertex));
     }
     SendTexture(context, texture);

@@ -122,5 +122,15 @@ inline void WriteTextureColour(TextureColourVertex *out, const Vertex &vertex, c
     CopyBits(&out->alpha, alpha);
 }
 
+// The first count vertices of the record in format 1. Every vertex but the
+// last goes as one 16-byte move whose extra word lands on the next vertex's
+// x, written just after; the last takes 12 bytes, so nothing is written past
+// the array.
+inline void WritePositions(PositionVertex *out, const Vertex *vertices, int32_t count) {
+    for (int32_t i = 0; i + 1 < count; ++i)
+        Copy16(&out[i].x, &vertices[i].x);
+    if (count > 0) WritePosition(&out[count - 1], vertices[count - 1]);
+}
+
 // The alpha of the colour layouts, one value for every vertex of a polygon.
 inline float VertexAlpha(const struct Polygon *polygon) { return 1.0f - polygon->transparency; }

@@ -62,14 +62,16 @@ const Outline &BuildSegments(const struct Polygon *polygon) {
 
 // Writes the outline in the layout with write(out, vertex); the closed
 // outline straight from the record, the segments through their indices.
-template <typename Layout, typename Write>
+// writeFollowed(out, vertex) serves where the next vertex of the array is
+// written after it, and may write onto that one.
+template <typename Layout, typename Write, typename WriteFollowed>
 int32_t DrawOutline(Viewport *viewport, const struct Polygon *polygon, Layout *vertices,
-                    VertexFormat format, Write write) {
+                    VertexFormat format, Write write, WriteFollowed writeFollowed) {
     R3dContext context = ContextOf(viewport);
     if (DrawsClosedOutline(viewport, polygon)) {
         int32_t count = UsedVertexCount(polygon);
         for (int32_t i = 0; i < count; ++i)
-            write(&vertices[i], polygon->vertices[i]);
+            writeFollowed(&vertices[i], polygon->vertices[i]);
         write(&vertices[count], polygon->vertices[0]);
         return R3dPrimitive(context, R3dLineStrip, format, static_cast<uint16_t>(count + 1),
                             sizeof(Layout), vertices);
@@ -89,7 +91,9 @@ int32_t DrawWireFlat(Viewport *viewport, const struct Polygon *polygon) {
     SendTransparency(context, polygon->transparency);
     return DrawOutline(
         viewport, polygon, gOutlineVertices.position, FormatPosition,
-        [](PositionVertex *out, const Vertex &vertex) { WritePosition(out, vertex); });
+        [](PositionVertex *out, const Vertex &vertex) { WritePosition(out, vertex); },
+        // 16 bytes: the extra word lands on the next vertex's x.
+        [](PositionVertex *out, const Vertex &vertex) { Copy16(&out->x, &vertex.x); });
 }
 
 int32_t DrawWireSmooth(Viewport *viewport, const struct Polygon *polygon) {
@@ -97,7 +101,9 @@ int32_t DrawWireSmooth(Viewport *viewport, const struct Polygon *polygon) {
     const float alpha = VertexAlpha(polygon);
     // No state 50: each vertex brings its own colour.
     SendTransparency(context, polygon->transparency);
-    return DrawOutline(
-        viewport, polygon, gOutlineVertices.colour, FormatPositionColour,
-        [&alpha](ColourVertex *out, const Vertex &vertex) { WriteColour(out, vertex, alpha); });
+    auto write = [&alpha](ColourVertex *out, const Vertex &vertex) {
+        WriteColour(out, vertex, alpha);
+    };
+    return DrawOutline(viewport, polygon, gOutlineVertices.colour, FormatPositionColour, write,
+                       write);
 }

@@ -35,7 +35,7 @@ inline int64_t SnapToSubpixel(float pixels) {
 
 // floor(value) as an int for any float: NaN gives 0, huge values saturate at
 // +-2^30, which keeps later additions and masks defined.
-inline int32_t FloorToInt(float value) {
+[[gnu::always_inline]] inline int32_t FloorToInt(float value) {
     constexpr float kLimit = 1073741824.0f;
     if (!(value > -kLimit)) return value != value ? 0 : -(1 << 30);
     if (value >= kLimit) return 1 << 30;

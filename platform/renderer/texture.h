@@ -28,14 +28,14 @@ int32_t FreeTexture(R3dTexture handle);
 
 TextureView ViewOf(const Texture &texture);
 
-inline uint32_t SampleNearest(const TextureView &view, float u, float v) {
+[[gnu::always_inline]] inline uint32_t SampleNearest(const TextureView &view, float u, float v) {
     int32_t x = FloorToInt(u * view.width) & view.widthMask;
     int32_t y = FloorToInt(v * view.height) & view.heightMask;
     return view.texels[(y << view.widthShift) | x];
 }
 
 // a + (b - a) * weight / 256 in each byte, weight in [0, 255], rounded.
-inline uint32_t LerpTexel(uint32_t a, uint32_t b, uint32_t weight) {
+[[gnu::always_inline]] inline uint32_t LerpTexel(uint32_t a, uint32_t b, uint32_t weight) {
     uint32_t keep = 256 - weight;
     uint32_t redBlue = ((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * weight + 0x00800080u) >> 8;
     uint32_t alphaGreen =
@@ -45,7 +45,7 @@ inline uint32_t LerpTexel(uint32_t a, uint32_t b, uint32_t weight) {
 
 // Texel centres at (i + 0.5) / size; the four nearest texels weighted in
 // 1/256 steps. One conversion per axis gives both the texel and the weight.
-inline uint32_t SampleBilinear(const TextureView &view, float u, float v) {
+[[gnu::always_inline]] inline uint32_t SampleBilinear(const TextureView &view, float u, float v) {
     int32_t x = FloorToInt(u * view.width * 256.0f - 128.0f);
     int32_t y = FloorToInt(v * view.height * 256.0f - 128.0f);
     uint32_t weightX = static_cast<uint32_t>(x & 0xFF), weightY = static_cast<uint32_t>(y & 0xFF);

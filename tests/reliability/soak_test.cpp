@@ -97,10 +97,12 @@ class Soak {
         Channel *channel = &soak.record;
         Viewport &viewport = soak.viewports[Pick(kViewportsPerChannel)];
         int32_t id = 1 + Pick(6);
-        switch (Pick(20)) {
-        case 0: Close(soak); break;
-        case 1:
-        case 2:
+        // Weights out of 1000, roughly as a host spreads its calls: mostly
+        // frames, now and then loads and read-backs, rarely a channel's end.
+        int32_t choice = Pick(1000);
+        if (choice < 2) {
+            Close(soak);
+        } else if (choice < 60) {
             if (viewport.state == nullptr) {
                 viewport.channel = channel;
                 ASSERT_EQ(channel->ops.CreateViewport(&viewport), ResultOk);
@@ -109,33 +111,29 @@ class Soak {
             } else {
                 viewport.ops.DestroyViewport(&viewport);
             }
-            break;
-        case 3: {
+        } else if (choice < 66) {
             int32_t result = channel->ops.LoadFont(channel, id, kFonts[Pick(5)]);
             ASSERT_TRUE(result == ResultOk || result == ResultFileFailure);
             ++loads;
-            break;
-        }
-        case 4: channel->ops.LoadFont(channel, id, nullptr); break;
-        case 5: channel->ops.SelectFont(channel, Pick(2) == 0 ? -1 : id); break;
-        case 6:
-        case 7: {
+        } else if (choice < 70) {
+            channel->ops.LoadFont(channel, id, nullptr);
+        } else if (choice < 90) {
+            channel->ops.SelectFont(channel, Pick(2) == 0 ? -1 : id);
+        } else if (choice < 190) {
             const char *name = kImages[Pick(5)];
             const ImageAttributes attributes = {float(Pick(7)), float(Pick(7)), 1.5f, Pick(32)};
             int32_t result = channel->ops.LoadImage(channel, id, &name, &attributes, Pick(3));
             ASSERT_TRUE(result == ResultOk || result == ImageFileNotFound) << result;
             ++loads;
-            break;
-        }
-        case 8: channel->ops.UnloadImage(channel, id); break;
-        case 9:
+        } else if (choice < 230) {
+            channel->ops.UnloadImage(channel, id);
+        } else if (choice < 280) {
             if (viewport.state != nullptr) {
                 viewport.ops.SetBackgroundImage(&viewport, id);
                 viewport.ops.EnableBackgroundImage(&viewport, 1);
                 viewport.ops.ScrollBackground(&viewport, 0.1f * float(Pick(60)), 0.2f, 0.0f);
             }
-            break;
-        case 10:
+        } else if (choice < 330) {
             if (viewport.state != nullptr) {
                 ImageDesc image{};
                 ASSERT_EQ(viewport.ops.ReadFrame(&viewport, &image), ResultOk);
@@ -143,9 +141,10 @@ class Soak {
                 MMfree(image.palette);
                 ++framesRead;
             }
-            break;
-        case 11: channel->ops.SetBufferMode(channel, 1 + Pick(2)); break;
-        default: DrawFrame(channel, soak); break;
+        } else if (choice < 340) {
+            channel->ops.SetBufferMode(channel, 1 + Pick(2));
+        } else {
+            DrawFrame(channel, soak);
         }
     }
 
@@ -179,13 +178,7 @@ class Soak {
     std::vector<uint8_t> frame;
 };
 
-// The count of operations: 100,000 by default; R3D_SOAK_OPERATIONS changes it.
-int32_t SoakOperations() {
-    const char *count = getenv("R3D_SOAK_OPERATIONS");
-    return count != nullptr && atoi(count) > 0 ? atoi(count) : 100000;
-}
-
-TEST(SoakTest, HundredThousandMixedOperationsLeaveMemoryAsTheyFoundIt) {
+void SoakAndMeasure(int32_t operations) {
     Recorder().Reset();
     Services().Reset();
     WindowDouble().Reset();
@@ -194,7 +187,6 @@ TEST(SoakTest, HundredThousandMixedOperationsLeaveMemoryAsTheyFoundIt) {
     size_t blocksAtStart = Services().LiveBlocks();
     uint64_t bytesAtStart = LiveBytes();
 
-    int32_t operations = SoakOperations();
     Soak soak(20261218);
     // Halfway, with every channel closed, the memory is back where it was:
     // nothing accumulates from one stretch to the next.
@@ -218,5 +210,16 @@ TEST(SoakTest, HundredThousandMixedOperationsLeaveMemoryAsTheyFoundIt) {
     EXPECT_EQ(blocksAtEnd, blocksAtStart);
     EXPECT_EQ(bytesAtEnd, bytesAtStart);
 }
+
+// The short soak's count: 10,000 unless R3D_SOAK_OPERATIONS says otherwise.
+int32_t SoakOperations() {
+    const char *count = getenv("R3D_SOAK_OPERATIONS");
+    return count != nullptr && atoi(count) > 0 ? atoi(count) : 10000;
+}
+
+TEST(SoakTest, MixedOperationsOverManyChannels) { SoakAndMeasure(SoakOperations()); }
+
+// The full length the host's longest sessions call for.
+TEST(SoakTest, HundredThousandOperations) { SoakAndMeasure(100000); }
 
 } // namespace
