@@ -24,7 +24,8 @@ volatile uint32_t gSink;
 void ReadAll(const void *data, size_t size) {
     const uint8_t *bytes = static_cast<const uint8_t *>(data);
     uint32_t sum = 0;
-    for (size_t i = 0; i < size; ++i) sum += bytes[i];
+    for (size_t i = 0; i < size; ++i)
+        sum += bytes[i];
     gSink = gSink + sum;
 }
 

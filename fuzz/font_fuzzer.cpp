@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     int32_t selected = channel->ops.SelectFont(channel, kFontId);
     Require((selected != 0) == (loaded == ResultOk));
     if (selected != 0) {
-        for (int32_t code = 1; code < 256; ++code) gEveryCode[code - 1] = static_cast<char>(code);
+        for (int32_t code = 1; code < 256; ++code)
+            gEveryCode[code - 1] = static_cast<char>(code);
         const Point2 position = {3, 5};
         channel->ops.SetTextTransparent(channel, 0);
         channel->ops.DrawString(channel, &position, gEveryCode);

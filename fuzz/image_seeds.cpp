@@ -80,7 +80,8 @@ void Put32BE(Bytes &b, size_t at, uint32_t v) {
     b[at + 3] = uint8_t(v);
 }
 void Put32LE(Bytes &b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = uint8_t(v >> (8 * i));
 }
 void Put16LE(Bytes &b, size_t at, uint16_t v) {
     b[at] = uint8_t(v);
@@ -91,7 +92,9 @@ void Put16BE(Bytes &b, size_t at, uint16_t v) {
     b[at + 1] = uint8_t(v);
 }
 
-Bytes CutTo(const Bytes &b, size_t size) { return Bytes(b.begin(), b.begin() + (size < b.size() ? size : b.size())); }
+Bytes CutTo(const Bytes &b, size_t size) {
+    return Bytes(b.begin(), b.begin() + (size < b.size() ? size : b.size()));
+}
 
 void SaveCuts(const std::string &stem, const Bytes &b) {
     for (size_t size : {size_t(1), size_t(8), size_t(20), b.size() / 2, b.size() - 1})
@@ -109,7 +112,8 @@ uint32_t Crc(const uint8_t *data, size_t size) {
     uint32_t crc = 0xFFFFFFFFu;
     for (size_t i = 0; i < size; ++i) {
         crc ^= data[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
     }
     return ~crc;
 }
@@ -157,10 +161,11 @@ Bytes ZeroBomb(size_t runs) {
         }
     };
     auto putHuffman = [&](uint32_t code, int n) { // MSB first
-        for (int i = n - 1; i >= 0; --i) put((code >> i) & 1u, 1);
+        for (int i = n - 1; i >= 0; --i)
+            put((code >> i) & 1u, 1);
     };
-    put(1, 1); // final
-    put(1, 2); // fixed
+    put(1, 1);           // final
+    put(1, 2);           // fixed
     putHuffman(0x30, 8); // literal 0
     for (size_t i = 0; i < runs; ++i) {
         putHuffman(0xC5, 8); // length code 285 = 258
@@ -180,10 +185,13 @@ void WritePngSeeds() {
     SaveWellFormed("png_grey_alpha_5x2.png", Png(5, 2, 2));
     SaveWellFormed("png_1x1.png", Png(1, 1, 3));
     SaveCuts("png", rgb);
-    for (auto [name, width, height] :
-         {std::tuple{"zero_width", 0u, 5u}, {"zero_height", 7u, 0u}, {"negative", 0x80000000u, 5u},
-          {"too_wide", 16385u, 5u}, {"max_side", 16384u, 16384u}, {"huge", 0xFFFFFFFFu, 0xFFFFFFFFu},
-          {"overflow", 0x10000u, 0x10000u}}) {
+    for (auto [name, width, height] : {std::tuple{"zero_width", 0u, 5u},
+                                       {"zero_height", 7u, 0u},
+                                       {"negative", 0x80000000u, 5u},
+                                       {"too_wide", 16385u, 5u},
+                                       {"max_side", 16384u, 16384u},
+                                       {"huge", 0xFFFFFFFFu, 0xFFFFFFFFu},
+                                       {"overflow", 0x10000u, 0x10000u}}) {
         Bytes b = rgb;
         Put32BE(b, 16, width);
         Put32BE(b, 20, height);
@@ -242,13 +250,22 @@ void WriteTgaSeeds() {
         Save(std::string("tga_") + name + ".tga", b);
     };
     patched("zero_width", raw, [](Bytes &b) { Put16LE(b, 12, 0); });
-    patched("max_size", raw, [](Bytes &b) { Put16LE(b, 12, 0xFFFF); Put16LE(b, 14, 0xFFFF); });
+    patched("max_size", raw, [](Bytes &b) {
+        Put16LE(b, 12, 0xFFFF);
+        Put16LE(b, 14, 0xFFFF);
+    });
     patched("too_wide", raw, [](Bytes &b) { Put16LE(b, 12, 16385); });
     patched("depth_13", raw, [](Bytes &b) { b[16] = 13; });
-    patched("colour_map_huge", raw, [](Bytes &b) { b[1] = 1; Put16LE(b, 5, 0xFFFF); b[7] = 24; });
+    patched("colour_map_huge", raw, [](Bytes &b) {
+        b[1] = 1;
+        Put16LE(b, 5, 0xFFFF);
+        b[7] = 24;
+    });
     patched("id_length_max", raw, [](Bytes &b) { b[0] = 255; });
     // A run packet whose count reaches past the last pixel.
-    patched("run_past_end", rle, [](Bytes &b) { if (b.size() > 18) b[18] = 0xFF; });
+    patched("run_past_end", rle, [](Bytes &b) {
+        if (b.size() > 18) b[18] = 0xFF;
+    });
 }
 
 void WriteJpegSeeds() {
@@ -260,9 +277,10 @@ void WriteJpegSeeds() {
     size_t frame = FindMarker(jpeg, 0xC0);
     if (frame != 0) {
         // SOF0: FF C0, length, precision, height (2), width (2).
-        for (auto [name, width, height] :
-             {std::tuple{"zero_lines", uint16_t(16), uint16_t(0)}, {"max_lines", uint16_t(16), uint16_t(0xFFFF)},
-              {"max_both", uint16_t(0xFFFF), uint16_t(0xFFFF)}, {"zero_width", uint16_t(0), uint16_t(16)}}) {
+        for (auto [name, width, height] : {std::tuple{"zero_lines", uint16_t(16), uint16_t(0)},
+                                           {"max_lines", uint16_t(16), uint16_t(0xFFFF)},
+                                           {"max_both", uint16_t(0xFFFF), uint16_t(0xFFFF)},
+                                           {"zero_width", uint16_t(0), uint16_t(16)}}) {
             Bytes b = jpeg;
             Put16BE(b, frame + 5, height);
             Put16BE(b, frame + 7, width);

@@ -194,7 +194,8 @@ SweepFigures SweepEveryService(const HostSequence &sequence) {
                 SCOPED_TRACE(testing::Message() << NameOf(service) << " call " << point << " fails"
                                                 << (forever ? " and every call after it" : ""));
                 std::set<void *> liveBefore;
-                for (const auto &block : Services().live) liveBefore.insert(block.first);
+                for (const auto &block : Services().live)
+                    liveBefore.insert(block.first);
 
                 bool metFailure = false;
                 bool works = true;
@@ -212,7 +213,8 @@ SweepFigures SweepEveryService(const HostSequence &sequence) {
 
                 std::ostringstream leaked;
                 for (const auto &block : Services().live)
-                    if (liveBefore.count(block.first) == 0) leaked << " " << block.second << " bytes";
+                    if (liveBefore.count(block.first) == 0)
+                        leaked << " " << block.second << " bytes";
                 if (!leaked.str().empty()) {
                     ++figures.leaks;
                     ADD_FAILURE() << "blocks leaked:" << leaked.str();

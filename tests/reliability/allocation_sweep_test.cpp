@@ -63,7 +63,8 @@ Channel *OpenStep(SweepSession &session) {
 void CloseAndCheck(Channel *channel, const std::vector<Viewport *> &viewports) {
     channel->ops.CloseChannel(channel);
     EXPECT_EQ(channel->state, nullptr);
-    for (Viewport *viewport : viewports) EXPECT_EQ(viewport->state, nullptr);
+    for (Viewport *viewport : viewports)
+        EXPECT_EQ(viewport->state, nullptr);
 }
 
 // ---------------------------------------------------------------- viewports
@@ -160,7 +161,8 @@ void ExpectImageRead(SweepSession &session, const StepOutcome &load, Channel *ch
             EXPECT_EQ(held, Held::Named);
             break;
         }
-        EXPECT_EQ(load.result, load.failedInScaler ? ResultFileFailure : ImageNoMemory);
+        EXPECT_EQ(load.result,
+                  load.failedInScaler ? int32_t(ResultFileFailure) : int32_t(ImageNoMemory));
         EXPECT_TRUE(kind == 2 || !load.failedInScaler);
         EXPECT_EQ(held, Held::Absent);
         break;
@@ -177,8 +179,8 @@ void LoadImageStep(SweepSession &session, Channel *channel, int32_t id, const ch
     HeldIn heldIn = kind == 0 ? ImageIn : TextureIn;
     bool named = heldIn(channel, id) == Held::Named;
     const ImageAttributes attributes = {0.25f, 0.5f, 1.5f, 0x11};
-    StepOutcome load = session.Step(
-        [&] { return channel->ops.LoadImage(channel, id, &name, &attributes, kind); });
+    StepOutcome load =
+        session.Step([&] { return channel->ops.LoadImage(channel, id, &name, &attributes, kind); });
     if (sameNameHeld && named) {
         ExpectSucceeded(load);
         EXPECT_EQ(heldIn(channel, id), Held::Named);
@@ -257,9 +259,12 @@ void LoadReloadAndUnloadFonts(SweepSession &session) {
     channel->ops.SelectFont(channel, 3);
     // Another name: the old font goes first; a failed load clears the selection.
     LoadFontStep(session, channel, 3, TallFont, false);
-    if (FontIn(channel, 3) == Held::Absent) EXPECT_EQ(channel->state->selectedFont, nullptr);
+    if (FontIn(channel, 3) == Held::Absent) {
+        EXPECT_EQ(channel->state->selectedFont, nullptr);
+    }
 
-    StepOutcome missing = session.Step([&] { return channel->ops.LoadFont(channel, 4, MissingFile); });
+    StepOutcome missing =
+        session.Step([&] { return channel->ops.LoadFont(channel, 4, MissingFile); });
     EXPECT_EQ(missing.result, missing.Failed() ? ResultNoMemory : ResultFileFailure);
     EXPECT_EQ(FontIn(channel, 4), Held::Absent);
 
@@ -282,7 +287,8 @@ void DrawTextAndShapes(SweepSession &session) {
     channel->ops.SetTextColours(channel, &text, &background);
     channel->ops.SetTextTransparent(channel, 0);
     char everyCode[256];
-    for (int32_t code = 1; code < 256; ++code) everyCode[code - 1] = static_cast<char>(code);
+    for (int32_t code = 1; code < 256; ++code)
+        everyCode[code - 1] = static_cast<char>(code);
     everyCode[255] = '\0';
     const Point2 at = {8, 300}, to = {600, 20};
     size_t bitmaps = Recorder().Named("R3dBitmap").size();
@@ -333,9 +339,10 @@ void LoadReloadAndUnloadImages(SweepSession &session) {
     ExpectImageSize(channel, 2, 16, 16);
 
     const char *missing = MissingFile;
-    StepOutcome notFound = session.Step(
-        [&] { return channel->ops.LoadImage(channel, 5, &missing, nullptr, 0); });
-    EXPECT_EQ(notFound.result, notFound.Failed() ? ResultNoMemory : ImageFileNotFound);
+    StepOutcome notFound =
+        session.Step([&] { return channel->ops.LoadImage(channel, 5, &missing, nullptr, 0); });
+    EXPECT_EQ(notFound.result,
+              notFound.Failed() ? int32_t(ResultNoMemory) : int32_t(ImageFileNotFound));
     EXPECT_EQ(ImageIn(channel, 5), Held::Absent);
 
     ExpectSucceeded(session.Step([&] { return channel->ops.UnloadImage(channel, 4); }));
@@ -363,7 +370,8 @@ struct Frame {
     Frame(uint16_t width, uint16_t height, uint16_t bits, int16_t pitch) {
         size_t rowBytes = size_t(pitch < 0 ? -pitch : pitch);
         bytes.resize(rowBytes * height);
-        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 7);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = uint8_t(i * 7);
         info.pixels = pitch < 0 ? &bytes[rowBytes * (height - 1)] : bytes.data();
         info.width = width;
         info.height = height;
@@ -395,7 +403,9 @@ void ReadBackFrames(SweepSession &session) {
             // neither block is left to the host.
             EXPECT_EQ(read.result, ResultNoMemory);
             EXPECT_EQ(image.pixels, nullptr);
-            if (read.failedCall == 2) EXPECT_EQ(image.palette, nullptr);
+            if (read.failedCall == 2) {
+                EXPECT_EQ(image.palette, nullptr);
+            }
             continue;
         }
         EXPECT_EQ(read.result, ResultOk);
@@ -437,7 +447,8 @@ void CloseWithEverythingLoaded(SweepSession &session) {
         // Another file under the bound id: the bound entry goes first, and a
         // successful load binds the new one to the viewports that show it.
         std::vector<bool> enabled;
-        for (Viewport *viewport : own) enabled.push_back(viewport->state->backgroundEnabled == 1);
+        for (Viewport *viewport : own)
+            enabled.push_back(viewport->state->backgroundEnabled == 1);
         LoadImageStep(session, channel, 1, PngImage, 0);
         for (size_t v = 0; v < own.size(); ++v)
             EXPECT_EQ(own[v]->state->backgroundImage != nullptr,

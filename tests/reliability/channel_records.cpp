@@ -48,21 +48,22 @@ Held TextureIn(Channel *channel, int32_t id) {
 
 void ExpectNoDanglingReferences(Channel *channel) {
     ChannelState *state = channel->state;
-    if (state->selectedFont != nullptr)
-        EXPECT_TRUE(IsEntryOf(&state->fonts, state->selectedFont)) << "selected font released";
+    EXPECT_TRUE(state->selectedFont == nullptr || IsEntryOf(&state->fonts, state->selectedFont))
+        << "selected font released";
     std::vector<Viewport *> viewports;
     for (void *item = VGFirstListItem(&state->viewports); item != nullptr;
          item = VGNextListItem(&state->viewports))
         viewports.push_back(static_cast<ViewportEntry *>(item)->viewport);
     for (Viewport *viewport : viewports) {
         const ImageEntry *bound = viewport->state->backgroundImage;
-        if (bound != nullptr)
-            EXPECT_TRUE(IsEntryOf(&state->images, bound)) << "background bound to a released image";
+        EXPECT_TRUE(bound == nullptr || IsEntryOf(&state->images, bound))
+            << "background bound to a released image";
     }
 }
 
 int32_t EntriesOf(KeyedList *list) {
     int32_t count = 0;
-    for (void *item = VGFirstListItem(list); item != nullptr; item = VGNextListItem(list)) ++count;
+    for (void *item = VGFirstListItem(list); item != nullptr; item = VGNextListItem(list))
+        ++count;
     return count;
 }

@@ -32,17 +32,20 @@ GuardedRegion::GuardedRegion(size_t size) {
     if (capacity == 0) capacity = page;
     mapped = capacity + 2 * page;
 #ifdef _WIN32
-    base = static_cast<uint8_t *>(VirtualAlloc(nullptr, mapped, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    base = static_cast<uint8_t *>(
+        VirtualAlloc(nullptr, mapped, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
     if (base == nullptr) abort();
     DWORD old;
     if (!VirtualProtect(base, page, PAGE_NOACCESS, &old) ||
         !VirtualProtect(base + page + capacity, page, PAGE_NOACCESS, &old))
         abort();
 #else
-    void *mapping = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void *mapping =
+        mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapping == MAP_FAILED) abort();
     base = static_cast<uint8_t *>(mapping);
-    if (mprotect(base, page, PROT_NONE) != 0 || mprotect(base + page + capacity, page, PROT_NONE) != 0)
+    if (mprotect(base, page, PROT_NONE) != 0 ||
+        mprotect(base + page + capacity, page, PROT_NONE) != 0)
         abort();
 #endif
     usable = base + page;

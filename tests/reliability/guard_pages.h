@@ -35,8 +35,7 @@ class GuardedRegion {
 // every host record: their sizes are multiples of their alignment).
 template <typename T> class Guarded {
   public:
-    template <typename... Args>
-    explicit Guarded(Args &&...args) : region(sizeof(T)) {
+    template <typename... Args> explicit Guarded(Args &&...args) : region(sizeof(T)) {
         value = new (region.AtEnd(sizeof(T))) T{std::forward<Args>(args)...};
     }
     ~Guarded() { value->~T(); }
@@ -54,7 +53,8 @@ template <typename T> class GuardedArray {
   public:
     explicit GuardedArray(size_t count) : region(count * sizeof(T) + 1), size(count) {
         first = static_cast<T *>(region.AtEnd(count * sizeof(T)));
-        for (size_t i = 0; i < count; ++i) new (first + i) T{};
+        for (size_t i = 0; i < count; ++i)
+            new (first + i) T{};
     }
     T *data() const { return first; }
     T &operator[](size_t i) const { return first[i]; }

@@ -34,8 +34,8 @@ std::vector<uint8_t> Picture(int width, int height) {
 }
 
 std::string WriteImages() {
-    std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) /
-                                   ("r3d_reliability_" + std::to_string(rand()));
+    std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / ("r3d_reliability_" + std::to_string(rand()));
     std::filesystem::create_directories(folder);
     auto path = [&](const char *name) { return (folder / name).string(); };
     std::vector<uint8_t> png = Picture(40, 24), bmp = Picture(33, 17), tga = Picture(16, 16),
@@ -45,7 +45,8 @@ std::string WriteImages() {
                    stbi_write_tga(path(TgaImage).c_str(), 16, 16, 3, tga.data()) != 0 &&
                    stbi_write_jpg(path(JpegImage).c_str(), 24, 20, 3, jpeg.data(), 90) != 0;
     if (!written) {
-        fprintf(stderr, "host_files: cannot write the image files into %s\n", folder.string().c_str());
+        fprintf(stderr, "host_files: cannot write the image files into %s\n",
+                folder.string().c_str());
         abort();
     }
     return folder.string();

@@ -86,8 +86,9 @@ struct RenderMode {
 };
 
 const RenderMode kModes[] = {
-    {"solid flat", 0x00, 0},       {"solid smooth", 0x04, 0},        {"points flat", 0x08, 0},
-    {"points smooth", 0x0C, 0},    {"wire flat outline", 0x10, 0},   {"wire smooth outline", 0x14, 0},
+    {"solid flat", 0x00, 0},           {"solid smooth", 0x04, 0},
+    {"points flat", 0x08, 0},          {"points smooth", 0x0C, 0},
+    {"wire flat outline", 0x10, 0},    {"wire smooth outline", 0x14, 0},
     {"wire flat segments", 0x10, 0x5}, {"wire smooth segments", 0x14, 0x5},
     {"wire all edges", 0x2010, -1},
 };
@@ -114,8 +115,8 @@ TEST_F(HostileHostInput, PolygonCountsOutsideTheRecordUseOnlyItsVertices) {
         viewport->ops.SetRenderMode(viewport.get(), mode.word);
         for (int32_t textureId : {0, 4, 12345}) {
             for (int32_t count : counts) {
-                SCOPED_TRACE(testing::Message() << mode.name << ", count " << count << ", texture "
-                                                << textureId);
+                SCOPED_TRACE(testing::Message()
+                             << mode.name << ", count " << count << ", texture " << textureId);
                 Guarded<Polygon> polygon;
                 polygon->vertexCount = count;
                 polygon->edgeMask = mode.edgeMask;
@@ -187,7 +188,8 @@ TEST_F(HostileHostInput, Polygon2DReadsExactlyItsPoints) {
     }
     for (int32_t count = 0; count <= 16; ++count) {
         GuardedArray<Point2> points{size_t(count)};
-        for (int32_t i = 0; i < count; ++i) points[i] = {i % 2 ? INT_MAX : INT_MIN, -i};
+        for (int32_t i = 0; i < count; ++i)
+            points[i] = {i % 2 ? INT_MAX : INT_MIN, -i};
         Recorder().calls.clear();
         ch()->ops.DrawPolygon2D(ch(), count, points.data());
         std::vector<PlatformCall> drawn = Primitives();
@@ -217,7 +219,8 @@ TEST_F(HostileHostInput, PointsAndColoursAtTheGuard) {
         Guarded<ColourRGB> colour(value, -value, value);
         ch()->ops.SetTextColours(ch(), colour.get(), colour.get());
         ch()->ops.SetCursorStyle(ch(), 0, 3, colour.get());
-        for (float stored : {ch()->textColour.red, ch()->textColour.green, ch()->textBackground.blue})
+        for (float stored :
+             {ch()->textColour.red, ch()->textColour.green, ch()->textBackground.blue})
             EXPECT_TRUE(stored >= 0.0f && stored <= 1.0f) << value;
         EXPECT_EQ(ch()->cursorColour >> 24, 255u);
     }
@@ -226,7 +229,8 @@ TEST_F(HostileHostInput, PointsAndColoursAtTheGuard) {
 
 TEST_F(HostileHostInput, StringsEndingAtTheGuard) {
     std::string everyCode;
-    for (int32_t code = 1; code < 256; ++code) everyCode += char(code);
+    for (int32_t code = 1; code < 256; ++code)
+        everyCode += char(code);
     // Wider than the fixed-point range: the box's right edge wraps.
     std::string veryLong(6000, 'W');
     for (int32_t transparent : {0, 1, INT_MIN}) {
@@ -301,7 +305,8 @@ TEST_F(HostileHostInput, IdsThatNameNothing) {
         viewport->ops.DrawPolygon(viewport.get(), polygon.get());
         EXPECT_TRUE(Recorder().Named("R3dPrimitive").size() == 1);
         // Untextured: texturing switched off, no texture handle sent.
-        for (const PlatformCall &call : Recorder().Named("R3dSetState")) EXPECT_NE(call.args[1], 55);
+        for (const PlatformCall &call : Recorder().Named("R3dSetState"))
+            EXPECT_NE(call.args[1], 55);
     }
     EXPECT_EQ(ImageIn(ch(), 1), Held::Named);
     viewport->ops.DestroyViewport(viewport.get());

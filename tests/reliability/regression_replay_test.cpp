@@ -71,7 +71,8 @@ class RegressionReplay : public DriverTest {
         EXPECT_EQ(channel.ops.SelectFont(&channel, kFontId) != 0, result == ResultOk);
         if (result == ResultOk) {
             char everyCode[256];
-            for (int32_t code = 1; code < 256; ++code) everyCode[code - 1] = char(code);
+            for (int32_t code = 1; code < 256; ++code)
+                everyCode[code - 1] = char(code);
             everyCode[255] = '\0';
             const Point2 at = {1, 2};
             channel.ops.DrawString(&channel, &at, everyCode);
@@ -94,7 +95,8 @@ class RegressionReplay : public DriverTest {
         if (image == ResultOk) {
             int32_t width = 0, height = 0;
             EXPECT_EQ(channel.ops.GetImageSize(&channel, kImageId, &width, &height), ResultOk);
-            EXPECT_TRUE(width >= 1 && width <= ImageMaxSide && height >= 1 && height <= ImageMaxSide);
+            EXPECT_TRUE(width >= 1 && width <= ImageMaxSide && height >= 1 &&
+                        height <= ImageMaxSide);
             viewport->ops.SetBackgroundImage(viewport, kImageId);
             viewport->ops.EnableBackgroundImage(viewport, 1);
             size_t bitmaps = Recorder().Named("R3dBitmap").size();
@@ -130,7 +132,8 @@ TEST_F(RegressionReplay, FontSeedsAndFindingsLoadThroughTheChannel) {
     for (const fs::path &file : FilesIn(R3D_TEST_SOURCE_DIR "/overlay/bdf_regressions"))
         files.push_back(file);
     ASSERT_FALSE(files.empty());
-    for (const fs::path &file : files) ReplayFont(file);
+    for (const fs::path &file : files)
+        ReplayFont(file);
 }
 
 TEST_F(RegressionReplay, ImageSeedsLoadSoundly) {
@@ -141,7 +144,8 @@ TEST_F(RegressionReplay, ImageSeedsLoadSoundly) {
     for (const ImageSeed &seed : seeds) {
         fs::path file = folder / seed.name;
         std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char *>(seed.bytes.data()), std::streamsize(seed.bytes.size()));
+            .write(reinterpret_cast<const char *>(seed.bytes.data()),
+                   std::streamsize(seed.bytes.size()));
         auto [image, texture] = ReplayImage(file);
         if (seed.wellFormed) {
             EXPECT_EQ(image, ResultOk) << seed.name;

@@ -34,7 +34,8 @@ const char *const kImages[] = {PngImage, BmpImage, TgaImage, JpegImage, MissingF
 
 uint64_t LiveBytes() {
     uint64_t bytes = 0;
-    for (const auto &block : Services().live) bytes += block.second;
+    for (const auto &block : Services().live)
+        bytes += block.second;
     return bytes;
 }
 
@@ -89,7 +90,8 @@ class Soak {
     void Close(SoakChannel &channel) {
         channel.record.ops.CloseChannel(&channel.record);
         ASSERT_EQ(channel.record.state, nullptr);
-        for (Viewport &viewport : channel.viewports) ASSERT_EQ(viewport.state, nullptr);
+        for (Viewport &viewport : channel.viewports)
+            ASSERT_EQ(viewport.state, nullptr);
         channel.open = false;
     }
 
@@ -157,7 +159,8 @@ class Soak {
             polygon.textureId = Pick(7);
             polygon.transparency = 0.25f * float(Pick(4));
             polygon.edgeMask = Pick(4);
-            for (int32_t i = 0; i < 16; ++i) polygon.vertices[i] = {float(i), float(i * 2), 0.5f};
+            for (int32_t i = 0; i < 16; ++i)
+                polygon.vertices[i] = {float(i), float(i * 2), 0.5f};
             viewport.ops.DrawPolygon(&viewport, &polygon);
             MarkerPoint marker{};
             marker.halfSize = 2.0f;
@@ -199,12 +202,12 @@ void SoakAndMeasure(int32_t operations) {
     size_t blocksAtEnd = Services().LiveBlocks();
     uint64_t bytesAtEnd = LiveBytes();
 
-    std::cout << "[ soak     ] " << operations << " operations over " << kChannels
-              << " channels (" << soak.opened << " opens, " << soak.loads << " loads, "
-              << soak.framesRead << " frames read back): live blocks at start " << blocksAtStart
-              << " (" << bytesAtStart << " bytes), halfway " << blocksHalfway << " ("
-              << bytesHalfway << " bytes), at end " << blocksAtEnd << " (" << bytesAtEnd
-              << " bytes); peak " << soak.peakBlocks << " blocks" << std::endl;
+    std::cout << "[ soak     ] " << operations << " operations over " << kChannels << " channels ("
+              << soak.opened << " opens, " << soak.loads << " loads, " << soak.framesRead
+              << " frames read back): live blocks at start " << blocksAtStart << " ("
+              << bytesAtStart << " bytes), halfway " << blocksHalfway << " (" << bytesHalfway
+              << " bytes), at end " << blocksAtEnd << " (" << bytesAtEnd << " bytes); peak "
+              << soak.peakBlocks << " blocks" << std::endl;
     EXPECT_EQ(blocksHalfway, blocksAtStart);
     EXPECT_EQ(bytesHalfway, bytesAtStart);
     EXPECT_EQ(blocksAtEnd, blocksAtStart);
