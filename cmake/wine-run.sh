@@ -10,8 +10,10 @@
 set -eu
 
 : "${WINEDEBUG:=-all}"
-# No Mono or Gecko install dialogs when a prefix is made.
-: "${WINEDLLOVERRIDES:=mscoree,mshtml=}"
+# No Mono or Gecko install dialogs when a prefix is made, and no winedbg on
+# a crash: it would wait for ever without a console, where a test that
+# expects the crash (a death test) needs the process to end.
+: "${WINEDLLOVERRIDES:=mscoree,mshtml=;winedbg.exe=d}"
 export WINEDEBUG WINEDLLOVERRIDES
 unset DISPLAY WAYLAND_DISPLAY
 

@@ -1,31 +1,22 @@
-// The driver-wide word stream of the font loader.
+// The driver-wide word stream of the font loader: its one position and the
+// table that sorts the bytes of a text.
 #include "bdf_tokenizer.h"
 
 namespace {
 
-char *gTokenPosition = nullptr;
-
-bool IsDelimiter(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+constexpr struct CharClasses {
+    uint8_t of[256] = {};
+    constexpr CharClasses() {
+        for (unsigned char c : {' ', '\t', '\n', '\r'})
+            of[c] = BdfDelimiter;
+        of[0] = BdfTextEnd;
+    }
+} kClasses;
 
 } // namespace
 
-void BeginBdfTokens(char *text) { gTokenPosition = text; }
-
-char *NextBdfToken() {
-    char *p = gTokenPosition;
-    if (p == nullptr) return nullptr;
-    while (IsDelimiter(*p))
-        ++p;
-    if (*p == '\0') {
-        gTokenPosition = p; // stays on the end: every later request is null too
-        return nullptr;
-    }
-    char *token = p;
-    while (*p != '\0' && !IsDelimiter(*p))
-        ++p;
-    if (*p != '\0') *p++ = '\0';
-    gTokenPosition = p;
-    return token;
-}
-
-void EndBdfTokens() { gTokenPosition = nullptr; }
+const uint8_t kBdfCharClass[256] = {
+#define BDF_CLASS_ROW(r)                                                                           \
+    kClasses.of[r], kClasses.of[r + 1], kClasses.of[r + 2], kClasses.of[r + 3],                    \
+        kClasses.of[r + 4], kClasses.of[r + 5], kClasses.of[r + 6], kClasses.of[r + 7]
+};

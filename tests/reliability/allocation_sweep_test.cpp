@@ -473,6 +473,8 @@ const NamedSequence kSequences[] = {
     {"CloseWithEverythingLoaded", CloseWithEverythingLoaded},
 };
 
+void PrintTo(const NamedSequence &sequence, std::ostream *out) { *out << sequence.name; }
+
 class AllocationSweep : public testing::TestWithParam<NamedSequence> {};
 
 TEST_P(AllocationSweep, EveryFailurePointKeepsTheChannelSound) {

@@ -159,8 +159,11 @@ class Soak {
             polygon.textureId = Pick(7);
             polygon.transparency = 0.25f * float(Pick(4));
             polygon.edgeMask = Pick(4);
-            for (int32_t i = 0; i < 16; ++i)
-                polygon.vertices[i] = {float(i), float(i * 2), 0.5f};
+            for (int32_t i = 0; i < 16; ++i) {
+                polygon.vertices[i].x = float(i);
+                polygon.vertices[i].y = float(i * 2);
+                polygon.vertices[i].z = 0.5f;
+            }
             viewport.ops.DrawPolygon(&viewport, &polygon);
             MarkerPoint marker{};
             marker.halfSize = 2.0f;
