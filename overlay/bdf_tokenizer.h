@@ -16,8 +16,19 @@ enum BdfCharClass : uint8_t {
     BdfTextEnd = 2,   // the zero byte after the text
 };
 
-// Indexed by the byte.
-extern const uint8_t kBdfCharClass[256];
+struct BdfCharClasses {
+    uint8_t of[256]; // indexed by the byte
+};
+
+constexpr BdfCharClasses MakeBdfCharClasses() {
+    BdfCharClasses classes{};
+    for (unsigned char c : {' ', '\t', '\n', '\r'})
+        classes.of[c] = BdfDelimiter;
+    classes.of[0] = BdfTextEnd;
+    return classes;
+}
+
+inline constexpr BdfCharClasses kBdfCharClass = MakeBdfCharClasses();
 // Where the next word is looked for; null when no text is being read.
 extern char *gBdfTokenPosition;
 
@@ -32,7 +43,7 @@ inline char *NextBdfToken(uint32_t *length) {
     *length = 0;
     if (p == nullptr) return nullptr;
     uint8_t kind;
-    while ((kind = kBdfCharClass[static_cast<uint8_t>(*p)]) == BdfDelimiter)
+    while ((kind = kBdfCharClass.of[static_cast<uint8_t>(*p)]) == BdfDelimiter)
         ++p;
     if (kind == BdfTextEnd) {
         gBdfTokenPosition = p; // stays on the end: every later request is null too
@@ -41,7 +52,7 @@ inline char *NextBdfToken(uint32_t *length) {
     char *token = p;
     do
         ++p;
-    while ((kind = kBdfCharClass[static_cast<uint8_t>(*p)]) == BdfWordByte);
+    while ((kind = kBdfCharClass.of[static_cast<uint8_t>(*p)]) == BdfWordByte);
     *length = static_cast<uint32_t>(p - token);
     if (kind == BdfDelimiter) *p++ = '\0';
     gBdfTokenPosition = p;
