@@ -14,20 +14,31 @@ constexpr int64_t kGlyphBytesLimit = 32768;
 // A wider cell does not fit the signed 16-bit width.
 constexpr int32_t kWidthLimit = 32767;
 
-int32_t HexDigitValue(char c) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
+// The value of a hex digit, an upper-case letter taken as its lower-case
+// form; BadHexDigit for any other byte.
+constexpr uint8_t BadHexDigit = 0xFF;
+
+constexpr struct HexDigits {
+    uint8_t of[256];
+    constexpr HexDigits() : of() {
+        for (int32_t c = 0; c < 256; ++c) {
+            int32_t folded = c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+            of[c] = folded >= '0' && folded <= '9'   ? uint8_t(folded - '0')
+                    : folded >= 'a' && folded <= 'f' ? uint8_t(folded - 'a' + 10)
+                                                     : BadHexDigit;
+        }
+    }
+} kHexDigits;
+
+uint8_t HexDigitValue(char c) { return kHexDigits.of[static_cast<uint8_t>(c)]; }
 
 } // namespace
 
 int32_t ParseHexByte(const char *characters) {
     int32_t result = 0;
     for (int32_t i = 0; i < 2 && characters[i] != '\0'; ++i) {
-        int32_t digit = HexDigitValue(characters[i]);
-        if (digit < 0) return -1;
+        uint8_t digit = HexDigitValue(characters[i]);
+        if (digit == BadHexDigit) return -1;
         result = (result * 16 + digit) & 0xFF;
     }
     return result;
@@ -97,22 +108,45 @@ int32_t OnEncoding(BdfParseState *state) {
     return ExpectBitmap;
 }
 
+namespace {
+
+// Stores one bitmap row from its word: each digit pair as ParseHexByte reads
+// it, a lone digit at the word's end as its value, bytes whose digits would
+// start past the word's end as 0. False at a bad digit, with the bytes
+// before it stored.
+bool StoreRow(const char *token, uint32_t length, uint8_t *destination, uint32_t bytesPerRow) {
+    uint32_t pairs = length / 2 < bytesPerRow ? length / 2 : bytesPerRow;
+    uint32_t j = 0;
+    for (; j < pairs; ++j) {
+        uint8_t high = HexDigitValue(token[2 * j]);
+        uint8_t low = HexDigitValue(token[2 * j + 1]);
+        if ((high | low) == BadHexDigit) return false;
+        destination[j] = static_cast<uint8_t>(high << 4 | low);
+    }
+    if (j < bytesPerRow && length % 2 != 0) {
+        uint8_t digit = HexDigitValue(token[2 * j]);
+        if (digit == BadHexDigit) return false;
+        destination[j++] = digit;
+    }
+    for (; j < bytesPerRow; ++j)
+        destination[j] = 0;
+    return true;
+}
+
+} // namespace
+
 int32_t OnBitmap(BdfParseState *state) {
     FontBlock *block = state->block;
     uint8_t *destination = GlyphArea(block) + block->glyphOffset[state->code];
-    int32_t bytesPerRow = (block->width + 7) / 8;
+    // The accepted box has a width of 1 or more: every row reads a byte.
+    uint32_t bytesPerRow = static_cast<uint32_t>((block->width + 7) / 8);
 
     for (int32_t row = 0; row < block->height; ++row) {
+        uint32_t length;
+        const char *token = NextBdfToken(&length);
         // A missing row, at the end of the text, counts as a bad one.
-        const char *token = NextBdfToken();
-        size_t length = token != nullptr ? strlen(token) : 0;
-        for (int32_t j = 0; j < bytesPerRow; ++j) {
-            size_t at = 2 * static_cast<size_t>(j);
-            // Bytes whose digits would start past the word's end read 0.
-            int32_t value = token == nullptr ? -1 : at >= length ? 0 : ParseHexByte(token + at);
-            if (value < 0) return row == 0 ? DropGlyph(state) : ExpectEncoding;
-            destination[j] = static_cast<uint8_t>(value);
-        }
+        if (token == nullptr || !StoreRow(token, length, destination, bytesPerRow))
+            return row == 0 ? DropGlyph(state) : ExpectEncoding;
         destination += state->rowBytes;
     }
     return ExpectEncoding;

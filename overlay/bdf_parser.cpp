@@ -11,14 +11,30 @@ namespace {
 
 struct BdfKeyword {
     const char *keyword;
+    uint32_t length; // of keyword: most words differ in length and are passed at once
     int32_t (*handler)(BdfParseState *state);
     const BdfKeyword *next;
 };
 
-constexpr BdfKeyword kEndChar{"ENDCHAR", DropGlyph, nullptr};
-constexpr BdfKeyword kBitmap{"BITMAP", OnBitmap, &kEndChar};
-constexpr BdfKeyword kEncoding{"ENCODING", OnEncoding, nullptr};
-constexpr BdfKeyword kFontBoundingBox{"FONTBOUNDINGBOX", OnFontBoundingBox, nullptr};
+constexpr BdfKeyword kEndChar{"ENDCHAR", 7, DropGlyph, nullptr};
+constexpr BdfKeyword kBitmap{"BITMAP", 6, OnBitmap, &kEndChar};
+constexpr BdfKeyword kEncoding{"ENCODING", 8, OnEncoding, nullptr};
+constexpr BdfKeyword kFontBoundingBox{"FONTBOUNDINGBOX", 15, OnFontBoundingBox, nullptr};
+
+constexpr bool HasItsLength(const BdfKeyword &entry) {
+    uint32_t length = 0;
+    while (entry.keyword[length] != '\0')
+        ++length;
+    return length == entry.length;
+}
+static_assert(HasItsLength(kEndChar) && HasItsLength(kBitmap) && HasItsLength(kEncoding) &&
+              HasItsLength(kFontBoundingBox));
+
+// The whole word against the whole keyword, letter case significant.
+bool IsKeyword(const char *token, uint32_t length, const BdfKeyword &entry) {
+    return length == entry.length && token[0] == entry.keyword[0] &&
+           memcmp(token, entry.keyword, length) == 0;
+}
 
 // Indexed by the state's number; StopParse has no chain.
 constexpr const BdfKeyword *kChains[] = {&kFontBoundingBox, &kEncoding, &kBitmap, nullptr};
@@ -32,9 +48,11 @@ FontBlock *ParseBdfText(char *text) {
     BeginBdfTokens(text);
 
     int32_t state = ExpectBoundingBox;
-    for (const char *token = NextBdfToken(); token != nullptr; token = NextBdfToken()) {
+    uint32_t length;
+    for (const char *token = NextBdfToken(&length); token != nullptr;
+         token = NextBdfToken(&length)) {
         for (const BdfKeyword *entry = kChains[state]; entry != nullptr; entry = entry->next) {
-            if (strcmp(token, entry->keyword) == 0) {
+            if (IsKeyword(token, length, *entry)) {
                 state = entry->handler(&gParseState);
                 break;
             }

@@ -21,6 +21,25 @@ inline int64_t FloorDiv(int64_t numerator, int64_t denominator) { // denominator
     return quotient;
 }
 
+// FloorDiv for |numerator| < 2^52 and 0 < denominator < 2^52, through one
+// double division (far cheaper than a 64-bit integer division): the rounded
+// quotient is within one of the true floor, and the remainder corrects it, so
+// the result is exact.
+inline int64_t FloorDivBounded(int64_t numerator, int64_t denominator, int64_t &remainder) {
+    double approximate = static_cast<double>(numerator) / static_cast<double>(denominator);
+    int64_t quotient = static_cast<int64_t>(approximate);
+    if (static_cast<double>(quotient) > approximate) --quotient;
+    remainder = numerator - quotient * denominator;
+    if (remainder < 0) {
+        --quotient;
+        remainder += denominator;
+    } else if (remainder >= denominator) {
+        ++quotient;
+        remainder -= denominator;
+    }
+    return quotient;
+}
+
 inline int64_t CeilDiv(int64_t numerator, int64_t denominator) { // denominator > 0
     return -FloorDiv(-numerator, denominator);
 }

@@ -37,6 +37,15 @@ struct PointFragment {
     float depth, u, v;
 };
 
+// The attribute planes a span function reads; triangle set-up computes only
+// these.
+enum PlaneUse : uint32_t {
+    kUsesColour = 1,
+    kUsesDepth = 2,
+    kUsesTexture = 4, // s and t
+    kUsesPerspective = 8, // q
+};
+
 struct FragmentJob {
     uint32_t *colour; // the drawing buffer
     float *depth;
@@ -46,6 +55,7 @@ struct FragmentJob {
     uint32_t depthFunction;
     uint32_t alphaReference;
     uint32_t sourceBlend, destinationBlend;
+    uint32_t planeUse; // PlaneUse bits
     Interpolants at;
 };
 
@@ -118,5 +128,15 @@ constexpr PipelineKey CanonicalPipeline(PipelineKey key) {
 }
 
 PixelStage SelectPixelStage(PipelineKey key);
+
+// The planes the span function of a canonical combination reads.
+constexpr uint32_t PlaneUseOf(PipelineKey key) {
+    uint32_t use = 0;
+    if (key.gouraud) use |= kUsesColour;
+    if (key.depth) use |= kUsesDepth;
+    if (key.filter != TextureFilter::None) use |= kUsesTexture;
+    if (key.filter != TextureFilter::None && key.perspective) use |= kUsesPerspective;
+    return use;
+}
 
 } // namespace r3d

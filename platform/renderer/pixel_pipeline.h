@@ -54,9 +54,9 @@ R3D_INLINE uint32_t BlendChannel(const FragmentJob &job, uint32_t source, uint32
     return result > 255 ? 255 : result;
 }
 
-R3D_INLINE float ClampDepth(float depth) {
-    if (!(depth > 0.0f)) return 0.0f;
-    return depth < 1.0f ? depth : 1.0f;
+R3D_INLINE float ClampDepth(float depth) { // NaN gives 0
+    float low = depth > 0.0f ? depth : 0.0f;
+    return low < 1.0f ? low : 1.0f;
 }
 
 template <uint32_t Code>
@@ -88,13 +88,20 @@ R3D_INLINE void ShadePixel(const FragmentJob &job, uint32_t *colourPixel, float 
             red = texelRed, green = texelGreen, blue = texelBlue, alpha = texelAlpha;
         }
     }
+    // The depth test selects rather than branches: on random depths a
+    // branch mispredicts half the time. A failing pixel writes back what it
+    // read.
+    uint32_t keep = 0; // all ones when the pixel fails the depth test
     if constexpr (key.depth) {
         float depth = ClampDepth(in.depth);
         float stored = *depthPixel;
-        uint32_t outcome =
-            depth < stored ? kDepthNearer : (depth == stored ? kDepthSame : kDepthFarther);
-        if ((job.depthFunction & outcome) == 0) return;
-        *depthPixel = depth;
+        // kDepthFarther, kDepthSame or kDepthNearer (1, 2, 4); unordered
+        // compares count as farther.
+        uint32_t outcome = 1u + static_cast<uint32_t>(depth <= stored) +
+                           2u * static_cast<uint32_t>(depth < stored);
+        uint32_t pass = (job.depthFunction & outcome) != 0 ? 1u : 0u;
+        keep = pass - 1u;
+        *depthPixel = pass != 0 ? depth : stored;
     }
     if constexpr (key.blend == BlendMode::SourceAlpha) {
         uint32_t destination = *colourPixel;
@@ -108,7 +115,10 @@ R3D_INLINE void ShadePixel(const FragmentJob &job, uint32_t *colourPixel, float 
         green = BlendChannel(job, green, (destination >> 8) & 0xFFu, alpha);
         blue = BlendChannel(job, blue, destination & 0xFFu, alpha);
     }
-    *colourPixel = FrameWord(red, green, blue);
+    if constexpr (key.depth)
+        *colourPixel = (FrameWord(red, green, blue) & ~keep) | (*colourPixel & keep);
+    else
+        *colourPixel = FrameWord(red, green, blue);
 }
 
 // A colour channel across one span in 16.16 fixed point, from its values at
@@ -128,7 +138,12 @@ R3D_INLINE ChannelRamp RampOf(const Plane &plane, float dx, float dy, int32_t co
     float last = first + plane.perX * static_cast<float>(count - 1);
     int32_t start = UnitsToFixed(first);
     int32_t end = UnitsToFixed(last);
-    return {start, count > 1 ? (end - start) / (count - 1) : 0};
+    // A double division truncated is exactly the integer quotient here
+    // (|end - start| < 2^24, count < 2^15) and much cheaper than idiv.
+    int32_t step = count > 1 ? static_cast<int32_t>(static_cast<double>(end - start) /
+                                                    static_cast<double>(count - 1))
+                             : 0;
+    return {start, step};
 }
 
 R3D_INLINE uint32_t RampAt(const ChannelRamp &ramp, int32_t k) {

@@ -156,7 +156,8 @@ int32_t DrawPrimitive(Context &context, int32_t primitive, int32_t format, uint3
         key.blend = BlendMode::SourceAlpha;
     else
         key.blend = BlendMode::General;
-    plan.stage = SelectPixelStage(CanonicalPipeline(key));
+    const PipelineKey canonical = CanonicalPipeline(key);
+    plan.stage = SelectPixelStage(canonical);
 
     FragmentJob &job = plan.job;
     job.colour = context.drawBuffer;
@@ -168,6 +169,7 @@ int32_t DrawPrimitive(Context &context, int32_t primitive, int32_t format, uint3
     job.alphaReference = state.alphaReference;
     job.sourceBlend = state.sourceBlend;
     job.destinationBlend = state.destinationBlend;
+    job.planeUse = PlaneUseOf(canonical);
     if (plan.clip.Empty()) return R3dOk;
 
     if (linesOrPoints) {

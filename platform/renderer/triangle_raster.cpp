@@ -29,12 +29,11 @@ struct EdgeWalk {
         denominator = kSubpixel * dy;
         int64_t centreY = row * kSubpixel + kHalfPixel;
         int64_t numerator = top.x * dy + (centreY - top.y) * dx - kHalfPixel * dy;
+        // The guard band keeps |numerator| below 2^50 and the denominator
+        // below 2^33.
         int64_t shifted = numerator + denominator - 1; // ceil through floor
-        column = FloorDiv(shifted, denominator);
-        remainder = shifted - column * denominator;
-        int64_t step = kSubpixel * dx;
-        columnStep = FloorDiv(step, denominator);
-        remainderStep = step - columnStep * denominator;
+        column = FloorDivBounded(shifted, denominator, remainder);
+        columnStep = FloorDivBounded(kSubpixel * dx, denominator, remainderStep);
     }
 
     void Next() {
@@ -57,7 +56,7 @@ Plane PlaneOf(double a0, double a1, double a2, const double dx[2], const double 
 }
 
 void SetUpPlanes(const Snapped &v0, const Snapped &v1, const Snapped &v2, int64_t area2,
-                 Interpolants &at) {
+                 uint32_t use, Interpolants &at) {
     const double scale = 1.0 / static_cast<double>(kSubpixel);
     double dx[2] = {static_cast<double>(v1.x - v0.x) * scale,
                     static_cast<double>(v2.x - v0.x) * scale};
@@ -72,14 +71,18 @@ void SetUpPlanes(const Snapped &v0, const Snapped &v1, const Snapped &v2, int64_
     auto plane = [&](float ScreenVertex::*field) {
         return PlaneOf(a.*field, b.*field, c.*field, dx, dy, area, offsetX, offsetY);
     };
-    at.red = plane(&ScreenVertex::red);
-    at.green = plane(&ScreenVertex::green);
-    at.blue = plane(&ScreenVertex::blue);
-    at.alpha = plane(&ScreenVertex::alpha);
-    at.depth = plane(&ScreenVertex::z);
-    at.s = plane(&ScreenVertex::s);
-    at.t = plane(&ScreenVertex::t);
-    at.q = plane(&ScreenVertex::q);
+    if (use & kUsesColour) {
+        at.red = plane(&ScreenVertex::red);
+        at.green = plane(&ScreenVertex::green);
+        at.blue = plane(&ScreenVertex::blue);
+        at.alpha = plane(&ScreenVertex::alpha);
+    }
+    if (use & kUsesDepth) at.depth = plane(&ScreenVertex::z);
+    if (use & kUsesTexture) {
+        at.s = plane(&ScreenVertex::s);
+        at.t = plane(&ScreenVertex::t);
+    }
+    if (use & kUsesPerspective) at.q = plane(&ScreenVertex::q);
 }
 
 int32_t Clamp(int64_t value, int32_t low, int32_t high) {
@@ -115,7 +118,7 @@ void DrawTriangle(const ScreenVertex &a, const ScreenVertex &b, const ScreenVert
     if (side == 0) return;
     bool middleOnLeft = side > 0;
 
-    SetUpPlanes(v[0], v[1], v[2], area2, job.at);
+    SetUpPlanes(v[0], v[1], v[2], area2, job.planeUse, job.at);
 
     EdgeWalk longEdge, shortEdge;
     longEdge.Start(top, bottom, firstRow);

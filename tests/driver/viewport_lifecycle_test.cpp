@@ -121,6 +121,10 @@ struct RenderModeCase {
     int64_t depthOperation;
 };
 
+// gtest prints every parameter when it registers the cases; without this it
+// prints the record's raw bytes, padding included, which are uninitialised.
+void PrintTo(const RenderModeCase &c, std::ostream *out) { *out << "mode " << c.mode; }
+
 class RenderModeDecode : public DriverTest, public ::testing::WithParamInterface<RenderModeCase> {};
 
 TEST_P(RenderModeDecode, InstallsRoutinesWeightsAndStates) {

@@ -9,6 +9,22 @@
 #include <filesystem>
 #include <vector>
 
+#ifdef _WIN32
+#include <process.h>
+#define ProcessId _getpid
+#else
+#include <unistd.h>
+#define ProcessId getpid
+#endif
+
+#ifdef _WIN32
+#include <process.h>
+#define ProcessId _getpid
+#else
+#include <unistd.h>
+#define ProcessId getpid
+#endif
+
 #include <gtest/gtest.h>
 
 #include "doubles/fake_services.h"
@@ -33,10 +49,24 @@ std::vector<uint8_t> Picture(int width, int height) {
     return rgb;
 }
 
+// A folder of this process's own (ctest runs many of these programs at once),
+// removed when the program ends.
+struct OwnFolder {
+    std::filesystem::path path = std::filesystem::path(::testing::TempDir()) /
+                                 ("r3d_reliability_" + std::to_string(ProcessId()));
+    OwnFolder() {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~OwnFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
 std::string WriteImages() {
-    std::filesystem::path folder =
-        std::filesystem::path(::testing::TempDir()) / ("r3d_reliability_" + std::to_string(rand()));
-    std::filesystem::create_directories(folder);
+    static const OwnFolder own;
+    const std::filesystem::path &folder = own.path;
     auto path = [&](const char *name) { return (folder / name).string(); };
     std::vector<uint8_t> png = Picture(40, 24), bmp = Picture(33, 17), tga = Picture(16, 16),
                          jpeg = Picture(24, 20);

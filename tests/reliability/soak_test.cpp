@@ -124,8 +124,10 @@ class Soak {
         } else if (choice < 190) {
             const char *name = kImages[Pick(5)];
             const ImageAttributes attributes = {float(Pick(7)), float(Pick(7)), 1.5f, Pick(32)};
-            int32_t result = channel->ops.LoadImage(channel, id, &name, &attributes, Pick(3));
-            ASSERT_TRUE(result == ResultOk || result == ImageFileNotFound) << result;
+            int32_t kind = Pick(3);
+            int32_t result = channel->ops.LoadImage(channel, id, &name, &attributes, kind);
+            ASSERT_TRUE(result == ResultOk || result == ImageFileNotFound)
+                << result << " loading " << name << " as kind " << kind;
             ++loads;
         } else if (choice < 230) {
             channel->ops.UnloadImage(channel, id);
