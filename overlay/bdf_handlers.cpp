@@ -140,16 +140,21 @@ int32_t OnBitmap(BdfParseState *state) {
     uint8_t *destination = GlyphArea(block) + block->glyphOffset[state->code];
     // The accepted box has a width of 1 or more: every row reads a byte.
     uint32_t bytesPerRow = static_cast<uint32_t>((block->width + 7) / 8);
+    int32_t height = block->height;
+    int32_t rowBytes = state->rowBytes;
 
-    for (int32_t row = 0; row < block->height; ++row) {
+    char *position = gBdfTokenPosition;
+    int32_t row = 0;
+    for (; row < height; ++row) {
         uint32_t length;
-        const char *token = NextBdfToken(&length);
+        const char *token = NextBdfTokenAt(&position, &length);
         // A missing row, at the end of the text, counts as a bad one.
-        if (token == nullptr || !StoreRow(token, length, destination, bytesPerRow))
-            return row == 0 ? DropGlyph(state) : ExpectEncoding;
-        destination += state->rowBytes;
+        if (token == nullptr || !StoreRow(token, length, destination, bytesPerRow)) break;
+        destination += rowBytes;
     }
-    return ExpectEncoding;
+    gBdfTokenPosition = position;
+    if (row == height) return ExpectEncoding;
+    return row == 0 ? DropGlyph(state) : ExpectEncoding;
 }
 
 int32_t DropGlyph(BdfParseState *state) {

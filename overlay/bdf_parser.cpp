@@ -39,6 +39,33 @@ bool IsKeyword(const char *token, uint32_t length, const BdfKeyword &entry) {
 // Indexed by the state's number; StopParse has no chain.
 constexpr const BdfKeyword *kChains[] = {&kFontBoundingBox, &kEncoding, &kBitmap, nullptr};
 
+// The first bytes and the lengths (modulo 64) of a chain's keywords: a word
+// that differs in either matches none of them, which settles most words of a
+// file with one test, before the chain is walked.
+struct ChainFilter {
+    uint64_t firstBytes[4];
+    uint64_t lengths;
+};
+
+constexpr ChainFilter FilterOf(const BdfKeyword *chain) {
+    ChainFilter filter{};
+    for (const BdfKeyword *entry = chain; entry != nullptr; entry = entry->next) {
+        uint8_t first = static_cast<uint8_t>(entry->keyword[0]);
+        filter.firstBytes[first >> 6] |= uint64_t{1} << (first & 63);
+        filter.lengths |= uint64_t{1} << (entry->length & 63);
+    }
+    return filter;
+}
+
+constexpr ChainFilter kFilters[] = {FilterOf(kChains[0]), FilterOf(kChains[1]),
+                                    FilterOf(kChains[2]), FilterOf(kChains[3])};
+
+bool MayBeKeyword(const char *token, uint32_t length, const ChainFilter &filter) {
+    uint8_t first = static_cast<uint8_t>(token[0]);
+    return (filter.firstBytes[first >> 6] >> (first & 63) & filter.lengths >> (length & 63) & 1) !=
+           0;
+}
+
 BdfParseState gParseState;
 
 } // namespace
@@ -48,17 +75,23 @@ FontBlock *ParseBdfText(char *text) {
     BeginBdfTokens(text);
 
     int32_t state = ExpectBoundingBox;
+    // The position is the stream's again while a handler runs.
+    char *position = gBdfTokenPosition;
     uint32_t length;
-    for (const char *token = NextBdfToken(&length); token != nullptr;
-         token = NextBdfToken(&length)) {
+    for (const char *token = NextBdfTokenAt(&position, &length); token != nullptr;
+         token = NextBdfTokenAt(&position, &length)) {
+        if (!MayBeKeyword(token, length, kFilters[state])) continue;
         for (const BdfKeyword *entry = kChains[state]; entry != nullptr; entry = entry->next) {
             if (IsKeyword(token, length, *entry)) {
+                gBdfTokenPosition = position;
                 state = entry->handler(&gParseState);
+                position = gBdfTokenPosition;
                 break;
             }
         }
         if (state == StopParse) break;
     }
+    gBdfTokenPosition = position;
 
     // Nothing of this load stays behind for the next one.
     EndBdfTokens();

@@ -4,65 +4,73 @@
 // handlers all take their words from it.
 //
 // The stream is walked once per word of the file, most of which are skipped,
-// so it finds words without a branch per byte: for the 64-byte block of the
-// text under the position it keeps one bit per byte, set for the bytes that
-// belong to a word, and a word's start and end are the next set and clear
-// bits. The common step, a word inside that block, is inline; the parse and
-// the handlers pay no call for it.
+// so its step is inline and sorts bytes by a table. A loop that takes many
+// words in a row (the parse, a bitmap) holds the position in a local copy
+// and puts it back before anyone else reads the stream: the position then
+// stays in a register instead of going through memory for every word.
 #pragma once
 
-#include <stddef.h>
 #include <stdint.h>
 
-#include <bit>
-
-struct BdfTokenStream {
-    char *text = nullptr;         // null when no text is being read
-    size_t size = 0;              // bytes before the zero byte that ends the text
-    size_t position = 0;          // offset where the next word is looked for
-    size_t blockStart = SIZE_MAX; // offset of the block that wordBits describes
-    uint64_t wordBits = 0;        // bit i: byte blockStart + i belongs to a word
+// What a byte of the text is to the stream.
+enum BdfCharClass : uint8_t {
+    BdfWordByte = 0,  // belongs to a word (form feed and vertical tab too)
+    BdfDelimiter = 1, // space, tab, line feed, carriage return
+    BdfTextEnd = 2,   // the zero byte after the text
 };
 
-// The one stream of the driver.
-extern BdfTokenStream gBdfTokens;
+struct BdfCharClasses {
+    uint8_t of[256]; // indexed by the byte
+};
+
+constexpr BdfCharClasses MakeBdfCharClasses() {
+    BdfCharClasses classes{};
+    classes.of[static_cast<uint8_t>(' ')] = BdfDelimiter;
+    classes.of[static_cast<uint8_t>('\t')] = BdfDelimiter;
+    classes.of[static_cast<uint8_t>('\n')] = BdfDelimiter;
+    classes.of[static_cast<uint8_t>('\r')] = BdfDelimiter;
+    classes.of[0] = BdfTextEnd;
+    return classes;
+}
+
+inline constexpr BdfCharClasses kBdfCharClass = MakeBdfCharClasses();
+
+// The one position of the driver: where the next word is looked for; null
+// when no text is being read.
+extern char *gBdfTokenPosition;
 
 void BeginBdfTokens(char *text);
 // Forgets the text, so that no later request can reach into a released buffer.
 void EndBdfTokens();
 
-// The next word when it does not lie inside the current block, and the end
-// of the text.
-char *NextBdfTokenAcrossBlocks(uint32_t *length);
-
-// The next word, zero-terminated in place, and its length in bytes; null at
-// the end of the text (length then 0).
-inline char *NextBdfToken(uint32_t *length) {
-    BdfTokenStream &stream = gBdfTokens;
-    size_t at = stream.position;
-    if ((at & ~size_t{63}) == stream.blockStart && at < stream.size) {
-        uint64_t ahead = stream.wordBits >> (at & 63);
-        if (ahead != 0) {
-            uint32_t start = static_cast<uint32_t>(at & 63) + std::countr_zero(ahead);
-            uint64_t gaps = ~stream.wordBits >> start;
-            if (gaps != 0) { // the word ends inside the block, or with the text
-                uint32_t wordLength = std::countr_zero(gaps);
-                size_t end = stream.blockStart + start + wordLength;
-                if (end < stream.size) {
-                    stream.text[end] = '\0';
-                    stream.position = end + 1;
-                } else {
-                    stream.position = stream.size;
-                }
-                *length = wordLength;
-                return stream.text + stream.blockStart + start;
-            }
-        }
+// The next word from *position, zero-terminated in place, and its length in
+// bytes; *position moves behind it. Null at the end of the text (length
+// then 0), and *position stays on the end.
+inline char *NextBdfTokenAt(char **position, uint32_t *length) {
+    char *p = *position;
+    *length = 0;
+    if (p == nullptr) return nullptr;
+    uint8_t kind;
+    while ((kind = kBdfCharClass.of[static_cast<uint8_t>(*p)]) == BdfDelimiter)
+        ++p;
+    if (kind == BdfTextEnd) {
+        *position = p;
+        return nullptr;
     }
-    return NextBdfTokenAcrossBlocks(length);
+    char *token = p;
+    do
+        ++p;
+    while ((kind = kBdfCharClass.of[static_cast<uint8_t>(*p)]) == BdfWordByte);
+    *length = static_cast<uint32_t>(p - token);
+    if (kind == BdfDelimiter) *p++ = '\0';
+    *position = p;
+    return token;
 }
 
-// The next word, zero-terminated in place; null at the end of the text.
+// The next word of the stream and its length.
+inline char *NextBdfToken(uint32_t *length) { return NextBdfTokenAt(&gBdfTokenPosition, length); }
+
+// The next word of the stream; null at the end of the text.
 inline char *NextBdfToken() {
     uint32_t length;
     return NextBdfToken(&length);

@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include "frame_split.h"
 #include "handle_table.h"
 #include "offscreen.h"
 #include "r3d_result.h"
@@ -82,12 +83,17 @@ R3dContext CreateContext(HDC deviceContext, int32_t width, int32_t height, int32
     for (size_t i = 0; i < pixelCount; ++i)
         context->depthBuffer[i] = 1.0f;
     context->state = DefaultState(width, height, static_cast<uint32_t>(option));
+    // The split gives the same pixels as one thread; when it cannot start,
+    // the context draws on one thread.
+    int32_t threads = FrameThreadsFromEnvironment();
+    if (threads > 1) SetFrameThreads(*context, threads);
     return handle;
 }
 
 int32_t DeleteContext(R3dContext handle) {
     Context *context = gContexts.Remove(handle);
     if (context == nullptr) return R3dErrorContext;
+    StopFrameSplit(*context);
     FreeBuffers(context);
     free(context);
     return R3dOk;
@@ -106,6 +112,11 @@ int32_t SetBufferOption(Context &context, uint32_t option) {
     }
     context.state.bufferOption = option;
     return R3dOk;
+}
+
+bool SetRenderThreads(R3dContext handle, int32_t threads) {
+    Context *context = FindContext(handle);
+    return context != nullptr && SetFrameThreads(*context, threads);
 }
 
 R3dContext CreateOffscreenContext(int32_t width, int32_t height, int32_t option) {

@@ -46,6 +46,8 @@ struct RenderState {
     int32_t viewportLeft, viewportTop, viewportRight, viewportBottom;
 };
 
+struct FrameSplit;
+
 struct Context {
     int32_t width;
     int32_t height;
@@ -55,6 +57,7 @@ struct Context {
     HDC deviceContext;     // null for an off-screen context
     uint32_t presentCount;
     RenderState state;
+    FrameSplit *split; // the frame split over threads; null on one thread
 };
 
 // Pixels x in [left, right), y in [top, bottom).

@@ -12,6 +12,10 @@ namespace r3d {
 // A context drawing into width x height pixels that it shows nowhere; option
 // as for R3dCreateRC. 0 on failure.
 R3dContext CreateOffscreenContext(int32_t width, int32_t height, int32_t option);
+// Splits the context's frame over threads (1: one thread, the default unless
+// R3D_THREADS says otherwise). The pixels are the same either way. False for
+// an unknown context or when the workers cannot be started.
+bool SetRenderThreads(R3dContext context, int32_t threads);
 // How many times the context's frame has been presented.
 uint32_t PresentCount(R3dContext context);
 // The frame last presented (double-buffered) or the one buffer (single).

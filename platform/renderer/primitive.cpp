@@ -5,6 +5,7 @@
 // allocated per call.
 #include "primitive.h"
 
+#include "frame_split.h"
 #include "guard_band.h"
 #include "line_raster.h"
 #include "r3d_result.h"
@@ -16,6 +17,7 @@ namespace r3d {
 namespace {
 
 struct Plan {
+    Context *context;
     VertexArray array;
     PixelStage stage;
     FragmentJob job;
@@ -43,17 +45,29 @@ bool OutsideClip(const ScreenVertex &a, const ScreenVertex &b, const ScreenVerte
            above(a.y, b.y, c.y, static_cast<float>(clip.bottom));
 }
 
+// Draws the triangle now, or records it when the frame is split over threads.
+void EmitTriangle(Plan &plan, const ScreenVertex &a, const ScreenVertex &b,
+                  const ScreenVertex &c) {
+    if (plan.context->split == nullptr) {
+        DrawTriangle(a, b, c, plan.clip, plan.stage.span, plan.job);
+        return;
+    }
+    TriangleSetup setup;
+    if (SetUpTriangle(a, b, c, plan.clip, plan.job, setup))
+        QueueTriangle(*plan.context, setup, plan.stage.span, plan.job);
+}
+
 void FanTriangle(Plan &plan, const ScreenVertex &a, const ScreenVertex &b, const ScreenVertex &c) {
     if (OutsideClip(a, b, c, plan.clip)) return;
     if (InsideGuardBand(a) && InsideGuardBand(b) && InsideGuardBand(c)) {
-        DrawTriangle(a, b, c, plan.clip, plan.stage.span, plan.job);
+        EmitTriangle(plan, a, b, c);
         return;
     }
     const ScreenVertex corners[3] = {a, b, c};
     ScreenVertex clipped[kMaxClippedVertices];
     int count = ClipToGuardBand(corners, 3, clipped);
     for (int i = 1; i + 1 < count; ++i)
-        DrawTriangle(clipped[0], clipped[i], clipped[i + 1], plan.clip, plan.stage.span, plan.job);
+        EmitTriangle(plan, clipped[0], clipped[i], clipped[i + 1]);
 }
 
 // A convex polygon of count vertices from first on.
@@ -125,6 +139,7 @@ int32_t DrawPrimitive(Context &context, int32_t primitive, int32_t format, uint3
         texture = FindTexture(state.texture);
 
     Plan plan{};
+    plan.context = &context;
     plan.array.bytes = static_cast<const uint8_t *>(vertices);
     plan.array.stride = static_cast<size_t>(stride);
     plan.array.format = vertexFormat;
@@ -198,6 +213,7 @@ int32_t DrawPrimitive(Context &context, int32_t primitive, int32_t format, uint3
     uint32_t size = primitive == R3dTriangle ? 3 : primitive == R3dQuad ? 4 : count;
     for (uint32_t first = 0; first + size <= count; first += size)
         DrawPolygon(plan, first, size);
+    FlushFrame(context);
     return R3dOk;
 }
 

@@ -12,11 +12,6 @@
 namespace r3d {
 namespace {
 
-struct Snapped {
-    int64_t x, y;
-    const ScreenVertex *vertex;
-};
-
 // The first pixel column whose centre lies at or right of the edge's
 // crossing of the current row: the first pixel in for a left edge, the
 // first pixel out for a right edge.
@@ -91,13 +86,13 @@ int32_t Clamp(int64_t value, int32_t low, int32_t high) {
 
 } // namespace
 
-void DrawTriangle(const ScreenVertex &a, const ScreenVertex &b, const ScreenVertex &c,
-                  const ClipRect &clip, SpanFunction span, FragmentJob &job) {
+bool SetUpTriangle(const ScreenVertex &a, const ScreenVertex &b, const ScreenVertex &c,
+                   const ClipRect &clip, FragmentJob &job, TriangleSetup &setup) {
     Snapped v[3] = {{SnapToSubpixel(a.x), SnapToSubpixel(a.y), &a},
                     {SnapToSubpixel(b.x), SnapToSubpixel(b.y), &b},
                     {SnapToSubpixel(c.x), SnapToSubpixel(c.y), &c}};
     int64_t area2 = (v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[2].x - v[0].x) * (v[1].y - v[0].y);
-    if (area2 == 0) return;
+    if (area2 == 0) return false;
 
     // Sort by y: top, middle, bottom.
     Snapped top = v[0], middle = v[1], bottom = v[2];
@@ -110,36 +105,59 @@ void DrawTriangle(const ScreenVertex &a, const ScreenVertex &b, const ScreenVert
     int64_t endRow = FirstCentreAtOrAfter(bottom.y);
     if (firstRow < clip.top) firstRow = clip.top;
     if (endRow > clip.bottom) endRow = clip.bottom;
-    if (firstRow >= endRow) return;
+    if (firstRow >= endRow) return false;
 
     // Whether the middle vertex lies left of the long edge top-bottom.
     int64_t side =
         (bottom.x - top.x) * (middle.y - top.y) - (middle.x - top.x) * (bottom.y - top.y);
-    if (side == 0) return;
-    bool middleOnLeft = side > 0;
+    if (side == 0) return false;
 
     SetUpPlanes(v[0], v[1], v[2], area2, job.planeUse, job.at);
+    setup.top = top;
+    setup.middle = middle;
+    setup.bottom = bottom;
+    setup.firstRow = static_cast<int32_t>(firstRow);
+    setup.middleRow = static_cast<int32_t>(middleRow < endRow ? middleRow : endRow);
+    setup.endRow = static_cast<int32_t>(endRow);
+    setup.left = clip.left;
+    setup.right = clip.right;
+    setup.middleOnLeft = side > 0;
+    return true;
+}
 
+void RasterRows(const TriangleSetup &setup, int32_t rowBegin, int32_t rowEnd, SpanFunction span,
+                const FragmentJob &job) {
+    int64_t row = rowBegin > setup.firstRow ? rowBegin : setup.firstRow;
+    const int64_t end = rowEnd < setup.endRow ? rowEnd : setup.endRow;
+    if (row >= end) return;
+    // The walkers start at any row exactly, so a band of rows gets the same
+    // columns as a walk from the top.
     EdgeWalk longEdge, shortEdge;
-    longEdge.Start(top, bottom, firstRow);
-    int64_t row = firstRow;
+    longEdge.Start(setup.top, setup.bottom, row);
     for (int part = 0; part < 2; ++part) {
-        int64_t partEnd = part == 0 ? (middleRow < endRow ? middleRow : endRow) : endRow;
+        int64_t partEnd = part == 0 ? (setup.middleRow < end ? setup.middleRow : end) : end;
         if (row >= partEnd) continue;
         if (part == 0)
-            shortEdge.Start(top, middle, row);
+            shortEdge.Start(setup.top, setup.middle, row);
         else
-            shortEdge.Start(middle, bottom, row);
+            shortEdge.Start(setup.middle, setup.bottom, row);
         for (; row < partEnd; ++row) {
-            const EdgeWalk &left = middleOnLeft ? shortEdge : longEdge;
-            const EdgeWalk &right = middleOnLeft ? longEdge : shortEdge;
-            int32_t x0 = Clamp(left.column, clip.left, clip.right);
-            int32_t x1 = Clamp(right.column, clip.left, clip.right);
+            const EdgeWalk &left = setup.middleOnLeft ? shortEdge : longEdge;
+            const EdgeWalk &right = setup.middleOnLeft ? longEdge : shortEdge;
+            int32_t x0 = Clamp(left.column, setup.left, setup.right);
+            int32_t x1 = Clamp(right.column, setup.left, setup.right);
             if (x0 < x1) span(job, static_cast<int32_t>(row), x0, x1);
             longEdge.Next();
             shortEdge.Next();
         }
     }
+}
+
+void DrawTriangle(const ScreenVertex &a, const ScreenVertex &b, const ScreenVertex &c,
+                  const ClipRect &clip, SpanFunction span, FragmentJob &job) {
+    TriangleSetup setup;
+    if (SetUpTriangle(a, b, c, clip, job, setup))
+        RasterRows(setup, setup.firstRow, setup.endRow, span, job);
 }
 
 } // namespace r3d
