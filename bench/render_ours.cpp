@@ -1,6 +1,10 @@
 // Our renderer's side of the renderer benchmarks.
 #include "render_sides.h"
 
+#include <stdlib.h>
+
+#include <thread>
+
 #include "driver/bindings/render_library.h"
 #include "platform/renderer/offscreen.h"
 
@@ -8,6 +12,16 @@ namespace {
 
 constexpr uint32_t kClearColour = 0xFF201008u;
 constexpr int32_t kSingleBuffered = 1;
+
+// Ours runs as Mesa does: on the calling thread when LP_NUM_THREADS keeps
+// llvmpipe there, else with the frame split over a thread per core (unless
+// R3D_THREADS, which the renderer reads itself, says otherwise).
+int32_t OurThreads() {
+    if (getenv("R3D_THREADS") != nullptr) return 0; // the renderer's own setting
+    if (getenv("LP_NUM_THREADS") != nullptr) return 1;
+    unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? static_cast<int32_t>(cores) : 1;
+}
 
 void Bits(R3dContext context, bool on, uint32_t bits) {
     R3dSetState(context, on ? R3dEnableBits : R3dDisableBits, bits);
@@ -21,6 +35,8 @@ bool OpenOurFrame(OurFrame &frame, int32_t width, int32_t height,
     frame.height = height;
     frame.context = r3d::CreateOffscreenContext(width, height, kSingleBuffered);
     if (frame.context == 0) return false;
+    const int32_t threads = OurThreads();
+    if (threads > 0 && !r3d::SetRenderThreads(frame.context, threads)) return false;
     frame.texture = R3dNewTexture(frame.context, 0, 32, TextureSide, TextureSide);
     if (frame.texture == 0) return false;
     return R3dLoadTexture(frame.context, 32, 32, 0, TextureSide, TextureSide, TextureSide * 4,

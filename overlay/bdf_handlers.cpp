@@ -110,27 +110,65 @@ int32_t OnEncoding(BdfParseState *state) {
 
 namespace {
 
-// Stores one bitmap row from its word: each digit pair as ParseHexByte reads
-// it, a lone digit at the word's end as its value, bytes whose digits would
-// start past the word's end as 0. False at a bad digit, with the bytes
-// before it stored.
-bool StoreRow(const char *token, uint32_t length, uint8_t *destination, uint32_t bytesPerRow) {
-    uint32_t pairs = length / 2 < bytesPerRow ? length / 2 : bytesPerRow;
+// What a byte is to a bitmap row: a hex digit's value, or one of these.
+constexpr uint8_t RowBadDigit = 0x10; // belongs to the word but is no hex digit
+constexpr uint8_t RowWordEnd = 0x20;  // a delimiter, or the zero byte after the text
+
+constexpr struct RowBytes {
+    uint8_t of[256];
+    constexpr RowBytes() : of() {
+        for (int32_t c = 0; c < 256; ++c)
+            of[c] = kBdfCharClass.of[c] != BdfWordByte ? RowWordEnd
+                    : kHexDigits.of[c] == BadHexDigit  ? RowBadDigit
+                                                       : kHexDigits.of[c];
+    }
+} kRowBytes;
+
+// Takes the next word from *position as one bitmap row and stores its bytes,
+// in the same pass that finds the word's end: each digit pair as
+// ParseHexByte reads it, a lone digit at the word's end as its value, bytes
+// whose digits would start past the word's end as 0. The word is taken
+// whole, split in place like every word. False when there is no word, or at
+// a bad digit, with the bytes before it stored.
+bool TakeRow(char **position, uint8_t *destination, uint32_t bytesPerRow) {
+    char *p = *position;
+    if (p == nullptr) return false;
+    while (kBdfCharClass.of[static_cast<uint8_t>(*p)] == BdfDelimiter)
+        ++p;
+    if (*p == '\0') {
+        *position = p;
+        return false;
+    }
+
+    bool good = true;
     uint32_t j = 0;
-    for (; j < pairs; ++j) {
-        uint8_t high = HexDigitValue(token[2 * j]);
-        uint8_t low = HexDigitValue(token[2 * j + 1]);
-        if ((high | low) == BadHexDigit) return false;
+    for (; j < bytesPerRow; ++j) {
+        uint8_t high = kRowBytes.of[static_cast<uint8_t>(p[0])];
+        if (high > 0xF) {
+            good = high == RowWordEnd;
+            break;
+        }
+        uint8_t low = kRowBytes.of[static_cast<uint8_t>(p[1])];
+        if (low > 0xF) {
+            good = low == RowWordEnd;
+            if (good) destination[j++] = high;
+            ++p;
+            break;
+        }
         destination[j] = static_cast<uint8_t>(high << 4 | low);
+        p += 2;
     }
-    if (j < bytesPerRow && length % 2 != 0) {
-        uint8_t digit = HexDigitValue(token[2 * j]);
-        if (digit == BadHexDigit) return false;
-        destination[j++] = digit;
+    if (good) {
+        for (; j < bytesPerRow; ++j)
+            destination[j] = 0;
     }
-    for (; j < bytesPerRow; ++j)
-        destination[j] = 0;
-    return true;
+
+    // Digits beyond those the row needs are ignored.
+    while (kBdfCharClass.of[static_cast<uint8_t>(*p)] == BdfWordByte)
+        ++p;
+    if (*p != '\0') *p++ = '\0';
+    *position = p;
+    return good;
 }
 
 } // namespace
@@ -146,10 +184,8 @@ int32_t OnBitmap(BdfParseState *state) {
     char *position = gBdfTokenPosition;
     int32_t row = 0;
     for (; row < height; ++row) {
-        uint32_t length;
-        const char *token = NextBdfTokenAt(&position, &length);
         // A missing row, at the end of the text, counts as a bad one.
-        if (token == nullptr || !StoreRow(token, length, destination, bytesPerRow)) break;
+        if (!TakeRow(&position, destination, bytesPerRow)) break;
         destination += rowBytes;
     }
     gBdfTokenPosition = position;

@@ -1,8 +1,16 @@
 // The font loader's parse: the words of the text walked against the keyword
-// chain of the current state, with the one parse state of the driver.
+// chain of the current state, with the one parse state of the driver. The
+// words that match no keyword are passed over by a search for the next one
+// that does; the handlers take their words from the stream one by one.
 #include "bdf_parser.h"
 
-#include <string.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <stddef.h>
+
+#include <bit>
 
 #include "bdf_tokenizer.h"
 #include "../driver/bindings/host_services.h"
@@ -11,7 +19,7 @@ namespace {
 
 struct BdfKeyword {
     const char *keyword;
-    uint32_t length; // of keyword: most words differ in length and are passed at once
+    uint32_t length; // of keyword, in bytes
     int32_t (*handler)(BdfParseState *state);
     const BdfKeyword *next;
 };
@@ -27,44 +35,61 @@ constexpr bool HasItsLength(const BdfKeyword &entry) {
         ++length;
     return length == entry.length;
 }
+// The search for a keyword looks for its first two bytes.
+static_assert(kEndChar.length >= 2 && kBitmap.length >= 2 && kEncoding.length >= 2 &&
+              kFontBoundingBox.length >= 2);
 static_assert(HasItsLength(kEndChar) && HasItsLength(kBitmap) && HasItsLength(kEncoding) &&
               HasItsLength(kFontBoundingBox));
 
-// The whole word against the whole keyword, letter case significant.
-bool IsKeyword(const char *token, uint32_t length, const BdfKeyword &entry) {
-    return length == entry.length && token[0] == entry.keyword[0] &&
-           memcmp(token, entry.keyword, length) == 0;
+// Whether the word at word is the whole keyword, letter case significant:
+// the text from from to end is that of the stream, from on a word's start.
+bool IsKeywordAt(const char *from, const char *end, const char *word, const BdfKeyword &entry) {
+    if (static_cast<size_t>(end - word) < entry.length) return false;
+    if (word != from && kBdfCharClass.of[static_cast<uint8_t>(word[-1])] != BdfDelimiter)
+        return false;
+    for (uint32_t i = 0; i < entry.length; ++i)
+        if (word[i] != entry.keyword[i]) return false;
+    return kBdfCharClass.of[static_cast<uint8_t>(word[entry.length])] != BdfWordByte;
+}
+
+// The first word from from on that is a keyword of chain, and that keyword;
+// null when none is. The words before it match no keyword of the chain, so
+// taking them one by one would lead to the same word: they are passed over
+// by a search for the first two bytes of each keyword, 16 places at a time.
+const BdfKeyword *FindKeyword(const BdfKeyword *chain, const char *from, const char *end,
+                              const char **word) {
+    const char *at = from;
+#if defined(__SSE2__)
+    // Each step reads the 17 bytes from at on, the zero byte at end the last.
+    for (; end - at >= 16; at += 16) {
+        __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + 1));
+        uint32_t candidates = 0;
+        for (const BdfKeyword *entry = chain; entry != nullptr; entry = entry->next)
+            candidates |= static_cast<uint32_t>(_mm_movemask_epi8(
+                _mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8(entry->keyword[0])),
+                              _mm_cmpeq_epi8(second, _mm_set1_epi8(entry->keyword[1])))));
+        for (; candidates != 0; candidates &= candidates - 1) {
+            const char *candidate = at + std::countr_zero(candidates);
+            for (const BdfKeyword *entry = chain; entry != nullptr; entry = entry->next)
+                if (IsKeywordAt(from, end, candidate, *entry)) {
+                    *word = candidate;
+                    return entry;
+                }
+        }
+    }
+#endif
+    for (; at < end; ++at)
+        for (const BdfKeyword *entry = chain; entry != nullptr; entry = entry->next)
+            if (*at == entry->keyword[0] && IsKeywordAt(from, end, at, *entry)) {
+                *word = at;
+                return entry;
+            }
+    return nullptr;
 }
 
 // Indexed by the state's number; StopParse has no chain.
 constexpr const BdfKeyword *kChains[] = {&kFontBoundingBox, &kEncoding, &kBitmap, nullptr};
-
-// The first bytes and the lengths (modulo 64) of a chain's keywords: a word
-// that differs in either matches none of them, which settles most words of a
-// file with one test, before the chain is walked.
-struct ChainFilter {
-    uint64_t firstBytes[4];
-    uint64_t lengths;
-};
-
-constexpr ChainFilter FilterOf(const BdfKeyword *chain) {
-    ChainFilter filter{};
-    for (const BdfKeyword *entry = chain; entry != nullptr; entry = entry->next) {
-        uint8_t first = static_cast<uint8_t>(entry->keyword[0]);
-        filter.firstBytes[first >> 6] |= uint64_t{1} << (first & 63);
-        filter.lengths |= uint64_t{1} << (entry->length & 63);
-    }
-    return filter;
-}
-
-constexpr ChainFilter kFilters[] = {FilterOf(kChains[0]), FilterOf(kChains[1]),
-                                    FilterOf(kChains[2]), FilterOf(kChains[3])};
-
-bool MayBeKeyword(const char *token, uint32_t length, const ChainFilter &filter) {
-    uint8_t first = static_cast<uint8_t>(token[0]);
-    return (filter.firstBytes[first >> 6] >> (first & 63) & filter.lengths >> (length & 63) & 1) !=
-           0;
-}
 
 BdfParseState gParseState;
 
@@ -75,23 +100,17 @@ FontBlock *ParseBdfText(char *text) {
     BeginBdfTokens(text);
 
     int32_t state = ExpectBoundingBox;
-    // The position is the stream's again while a handler runs.
     char *position = gBdfTokenPosition;
-    uint32_t length;
-    for (const char *token = NextBdfTokenAt(&position, &length); token != nullptr;
-         token = NextBdfTokenAt(&position, &length)) {
-        if (!MayBeKeyword(token, length, kFilters[state])) continue;
-        for (const BdfKeyword *entry = kChains[state]; entry != nullptr; entry = entry->next) {
-            if (IsKeyword(token, length, *entry)) {
-                gBdfTokenPosition = position;
-                state = entry->handler(&gParseState);
-                position = gBdfTokenPosition;
-                break;
-            }
-        }
-        if (state == StopParse) break;
+    while (state != StopParse) {
+        const char *word = nullptr;
+        const BdfKeyword *entry = FindKeyword(kChains[state], position, gBdfTextEnd, &word);
+        // The rest of the text holds only ordinary words.
+        if (entry == nullptr) break;
+        TakeBdfTokenAt(&position, const_cast<char *>(word), entry->length);
+        gBdfTokenPosition = position;
+        state = entry->handler(&gParseState);
+        position = gBdfTokenPosition;
     }
-    gBdfTokenPosition = position;
 
     // Nothing of this load stays behind for the next one.
     EndBdfTokens();

@@ -38,6 +38,8 @@ inline constexpr BdfCharClasses kBdfCharClass = MakeBdfCharClasses();
 // The one position of the driver: where the next word is looked for; null
 // when no text is being read.
 extern char *gBdfTokenPosition;
+// The zero byte that ends the text being read; null when there is none.
+extern char *gBdfTextEnd;
 
 void BeginBdfTokens(char *text);
 // Forgets the text, so that no later request can reach into a released buffer.
@@ -65,6 +67,16 @@ inline char *NextBdfTokenAt(char **position, uint32_t *length) {
     if (kind == BdfDelimiter) *p++ = '\0';
     *position = p;
     return token;
+}
+
+// Takes the word of length bytes at word, which lies at or behind
+// *position: the words before it are passed over without being split, the
+// delimiter behind it is overwritten with a zero byte, and *position moves
+// behind it.
+inline void TakeBdfTokenAt(char **position, char *word, uint32_t length) {
+    char *p = word + length;
+    if (*p != '\0') *p++ = '\0';
+    *position = p;
 }
 
 // The next word of the stream and its length.

@@ -1,9 +1,9 @@
-// The frame split over threads: the command buffer of set-up triangles, the
-// workers, and the replay of the buffer band by band. Rows are cut into bands
-// of kBandRows, dealt round-robin to the workers (the calling thread is
-// worker 0); each worker walks the whole buffer in order and draws only the
-// rows of its own bands, so within a pixel the order of triangles is that of
-// the calls and no two threads touch one pixel.
+// The frame split over threads: the workers, their queues of set-up
+// triangles, and the drawing of the queues band by band. Rows are cut into
+// bands of a power of two rows (about one and a half bands per worker or
+// more) dealt round-robin to the workers; each worker walks all the queues
+// in order and draws only the rows of its own bands, so no two threads touch
+// one pixel and each pixel sees the triangles in the order they were queued.
 #include "frame_split.h"
 
 #include <stdlib.h>
@@ -24,8 +24,23 @@
 namespace r3d {
 
 namespace {
-constexpr int32_t kBandRows = 8;
-constexpr uint32_t kQueueCapacity = 8192; // triangles recorded before a flush
+
+constexpr int32_t kMinBandShift = 2, kMaxBandShift = 6;
+constexpr int32_t kMaxBands = kMaxFrameSide >> kMinBandShift;
+constexpr uint32_t kQueuedPerContext = 32768; // triangles over all the queues
+
+struct QueuedTriangle {
+    TriangleSetup setup;
+    SpanFunction span;
+    FragmentJob job;
+};
+
+// Rows [first, end) of a queued triangle, kept apart so that a worker
+// skipping triangles outside its bands reads 8 bytes of each.
+struct RowRange {
+    int32_t first, end;
+};
+
 } // namespace
 
 int32_t FrameThreadsFromEnvironment() {
@@ -43,47 +58,40 @@ int32_t FrameThreadsFromEnvironment() {
 
 #if R3D_FRAME_THREADS
 
-namespace {
-
-struct QueuedTriangle {
-    TriangleSetup setup;
-    SpanFunction span;
-    FragmentJob job;
-};
-
-// Rows [first, end) of a queued triangle, kept apart so that a worker
-// skipping triangles outside its bands reads 8 bytes of each.
-struct RowRange {
-    int32_t first, end;
-};
-
-} // namespace
-
 struct FrameSplit {
     int32_t threads;
-    uint32_t count;
-    QueuedTriangle *queue; // kQueueCapacity of each
-    RowRange *rows;
-    std::thread *workers; // threads - 1
+    int32_t bandShift;
+    uint8_t owner[kMaxBands]; // the worker of each band
+    uint32_t capacity;        // triangles per queue
+    QueuedTriangle *queues;   // threads queues of capacity each
+    RowRange *rows;           // likewise
+    uint32_t counts[kMaxFrameThreads];
+    std::thread *workers; // threads - 1 of them; worker 0 is the caller
     std::mutex mutex;
     std::condition_variable wake, done;
+    void (*task)(void *argument, int32_t worker);
+    void *argument;
     uint64_t generation;
-    int32_t running; // workers still replaying the current generation
+    int32_t running; // workers still on the current task
     bool stopping;
 };
 
 namespace {
 
-void Replay(const FrameSplit &split, int32_t worker) {
-    const int32_t threads = split.threads;
-    for (uint32_t i = 0; i < split.count; ++i) {
-        const RowRange range = split.rows[i];
-        int32_t band = range.first / kBandRows;
-        band += ((worker - band % threads) % threads + threads) % threads;
-        for (; band * kBandRows < range.end; band += threads) {
-            const QueuedTriangle &queued = split.queue[i];
-            RasterRows(queued.setup, band * kBandRows, band * kBandRows + kBandRows, queued.span,
-                       queued.job);
+void DrawBands(void *argument, int32_t worker) {
+    const FrameSplit &split = *static_cast<const FrameSplit *>(argument);
+    const int32_t shift = split.bandShift;
+    for (int32_t queue = 0; queue < split.threads; ++queue) {
+        const size_t base = static_cast<size_t>(queue) * split.capacity;
+        for (uint32_t i = 0; i < split.counts[queue]; ++i) {
+            const RowRange range = split.rows[base + i];
+            const int32_t lastBand = (range.end - 1) >> shift;
+            for (int32_t band = range.first >> shift; band <= lastBand; ++band) {
+                if (split.owner[band] != worker) continue;
+                const QueuedTriangle &queued = split.queues[base + i];
+                RasterRows(queued.setup, band << shift, (band + 1) << shift, queued.span,
+                           queued.job);
+            }
         }
     }
 }
@@ -97,7 +105,7 @@ void WorkerLoop(FrameSplit *split, int32_t worker) {
             if (split->stopping) return;
             seen = split->generation;
         }
-        Replay(*split, worker);
+        split->task(split->argument, worker);
         std::lock_guard<std::mutex> lock(split->mutex);
         if (--split->running == 0) split->done.notify_one();
     }
@@ -112,7 +120,7 @@ void DestroySplit(FrameSplit *split, int32_t startedWorkers) {
     for (int32_t i = 0; i < startedWorkers; ++i)
         split->workers[i].join();
     delete[] split->workers;
-    free(split->queue);
+    free(split->queues);
     free(split->rows);
     delete split;
 }
@@ -126,11 +134,19 @@ bool SetFrameThreads(Context &context, int32_t threads) {
     FrameSplit *split = new (std::nothrow) FrameSplit();
     if (split == nullptr) return false;
     split->threads = threads;
-    split->queue = static_cast<QueuedTriangle *>(malloc(kQueueCapacity * sizeof(QueuedTriangle)));
-    split->rows = static_cast<RowRange *>(malloc(kQueueCapacity * sizeof(RowRange)));
+    int32_t shift = kMaxBandShift;
+    while (shift > kMinBandShift && (context.height >> shift) < threads + threads / 2)
+        --shift;
+    split->bandShift = shift;
+    for (int32_t band = 0; band < kMaxBands; ++band)
+        split->owner[band] = static_cast<uint8_t>(band % threads);
+    split->capacity = kQueuedPerContext / static_cast<uint32_t>(threads);
+    const size_t queued = static_cast<size_t>(split->capacity) * static_cast<size_t>(threads);
+    split->queues = static_cast<QueuedTriangle *>(malloc(queued * sizeof(QueuedTriangle)));
+    split->rows = static_cast<RowRange *>(malloc(queued * sizeof(RowRange)));
     split->workers = new (std::nothrow) std::thread[static_cast<size_t>(threads - 1)];
     int32_t started = 0;
-    if (split->queue != nullptr && split->rows != nullptr && split->workers != nullptr) {
+    if (split->queues != nullptr && split->rows != nullptr && split->workers != nullptr) {
         try {
             for (; started < threads - 1; ++started)
                 split->workers[started] = std::thread(WorkerLoop, split, started + 1);
@@ -147,48 +163,61 @@ bool SetFrameThreads(Context &context, int32_t threads) {
 
 void StopFrameSplit(Context &context) {
     if (context.split == nullptr) return;
-    FlushFrame(context);
     DestroySplit(context.split, context.split->threads - 1);
     context.split = nullptr;
 }
 
-void QueueTriangle(Context &context, const TriangleSetup &setup, SpanFunction span,
-                   const FragmentJob &job) {
-    FrameSplit &split = *context.split;
-    if (split.count == kQueueCapacity) FlushFrame(context);
-    QueuedTriangle &queued = split.queue[split.count];
+int32_t SplitThreads(const FrameSplit &split) { return split.threads; }
+uint32_t SplitQueueCapacity(const FrameSplit &split) { return split.capacity; }
+
+void RunOnEveryWorker(FrameSplit &split, void (*task)(void *argument, int32_t worker),
+                      void *argument) {
+    {
+        std::lock_guard<std::mutex> lock(split.mutex);
+        split.task = task;
+        split.argument = argument;
+        split.running = split.threads - 1;
+        ++split.generation;
+    }
+    split.wake.notify_all();
+    task(argument, 0);
+    std::unique_lock<std::mutex> lock(split.mutex);
+    split.done.wait(lock, [&] { return split.running == 0; });
+}
+
+void QueueTriangle(FrameSplit &split, int32_t worker, const TriangleSetup &setup,
+                   SpanFunction span, const FragmentJob &job) {
+    const size_t at = static_cast<size_t>(worker) * split.capacity + split.counts[worker];
+    QueuedTriangle &queued = split.queues[at];
     queued.setup = setup;
     queued.span = span;
     queued.job = job;
-    split.rows[split.count] = {setup.firstRow, setup.endRow};
-    ++split.count;
+    split.rows[at] = {setup.firstRow, setup.endRow};
+    ++split.counts[worker];
 }
 
-void FlushFrame(Context &context) {
-    FrameSplit *split = context.split;
-    if (split == nullptr || split->count == 0) return;
-    {
-        std::lock_guard<std::mutex> lock(split->mutex);
-        split->running = split->threads - 1;
-        ++split->generation;
-    }
-    split->wake.notify_all();
-    Replay(*split, 0);
-    {
-        std::unique_lock<std::mutex> lock(split->mutex);
-        split->done.wait(lock, [&] { return split->running == 0; });
-    }
-    split->count = 0;
+void DrawQueues(FrameSplit &split) {
+    RunOnEveryWorker(split, DrawBands, &split);
+    for (int32_t worker = 0; worker < split.threads; ++worker)
+        split.counts[worker] = 0;
 }
 
-#else // no threads in this build: the option is refused and nothing is queued
+#else // no threads in this build: the option is refused
 
-struct FrameSplit {};
+struct FrameSplit {
+    int32_t threads;
+};
 
-bool SetFrameThreads(Context &context, int32_t threads) { return threads <= 1; }
+bool SetFrameThreads(Context &, int32_t threads) { return threads <= 1; }
 void StopFrameSplit(Context &) {}
-void QueueTriangle(Context &, const TriangleSetup &, SpanFunction, const FragmentJob &) {}
-void FlushFrame(Context &) {}
+int32_t SplitThreads(const FrameSplit &) { return 1; }
+uint32_t SplitQueueCapacity(const FrameSplit &) { return 0; }
+void RunOnEveryWorker(FrameSplit &, void (*task)(void *, int32_t), void *argument) {
+    task(argument, 0);
+}
+void QueueTriangle(FrameSplit &, int32_t, const TriangleSetup &, SpanFunction,
+                   const FragmentJob &) {}
+void DrawQueues(FrameSplit &) {}
 
 #endif
 

@@ -17,7 +17,8 @@ namespace r3d {
 namespace {
 
 struct Plan {
-    Context *context;
+    FrameSplit *split; // null: draw at once
+    int32_t worker;    // whose queue the triangles go to
     VertexArray array;
     PixelStage stage;
     FragmentJob job;
@@ -45,16 +46,16 @@ bool OutsideClip(const ScreenVertex &a, const ScreenVertex &b, const ScreenVerte
            above(a.y, b.y, c.y, static_cast<float>(clip.bottom));
 }
 
-// Draws the triangle now, or records it when the frame is split over threads.
+// Draws the triangle now, or queues it when the frame is split over threads.
 void EmitTriangle(Plan &plan, const ScreenVertex &a, const ScreenVertex &b,
                   const ScreenVertex &c) {
-    if (plan.context->split == nullptr) {
+    if (plan.split == nullptr) {
         DrawTriangle(a, b, c, plan.clip, plan.stage.span, plan.job);
         return;
     }
     TriangleSetup setup;
     if (SetUpTriangle(a, b, c, plan.clip, plan.job, setup))
-        QueueTriangle(*plan.context, setup, plan.stage.span, plan.job);
+        QueueTriangle(*plan.split, plan.worker, setup, plan.stage.span, plan.job);
 }
 
 void FanTriangle(Plan &plan, const ScreenVertex &a, const ScreenVertex &b, const ScreenVertex &c) {
@@ -94,6 +95,53 @@ void DrawPolygon(Plan &plan, uint32_t first, uint32_t count) {
         FanTriangle(plan, pivot, second, third);
         second = third;
     }
+}
+
+// One round of a call split over threads: worker w sets up polygons
+// [first + w * perWorker, first + (w + 1) * perWorker) of the round.
+struct SplitRound {
+    const Plan *plan;
+    uint32_t size;    // vertices per polygon
+    uint32_t first;   // the round's first polygon
+    uint32_t end;     // and the one after its last
+    uint32_t perWorker;
+};
+
+void SetUpRun(void *argument, int32_t worker) {
+    const SplitRound &round = *static_cast<const SplitRound *>(argument);
+    Plan plan = *round.plan; // the flat colour changes per polygon
+    plan.worker = worker;
+    uint32_t begin = round.first + static_cast<uint32_t>(worker) * round.perWorker;
+    uint32_t end = begin + round.perWorker < round.end ? begin + round.perWorker : round.end;
+    for (uint32_t polygon = begin; polygon < end; ++polygon)
+        DrawPolygon(plan, polygon * round.size, round.size);
+}
+
+// Below this many triangles in a call the threads would cost more than they
+// save: the call is drawn on the calling thread (the same pixels either way).
+constexpr uint32_t kSplitMinTriangles = 64;
+
+// Draws the call's polygons in rounds over the workers; false when a
+// polygon could yield more triangles than a queue holds.
+bool DrawPolygonsSplit(Plan &plan, FrameSplit &split, uint32_t size, uint32_t polygons) {
+    // A fan triangle clipped to the guard band becomes a fan of at most
+    // kMaxClippedVertices - 2 triangles.
+    const uint64_t perPolygon = static_cast<uint64_t>(size - 2) * (kMaxClippedVertices - 2);
+    const uint32_t fitting = static_cast<uint32_t>(SplitQueueCapacity(split) / perPolygon);
+    if (fitting == 0) return false;
+    const uint32_t threads = static_cast<uint32_t>(SplitThreads(split));
+    plan.split = &split;
+    for (uint32_t first = 0; first < polygons;) {
+        uint32_t left = polygons - first;
+        uint32_t perWorker = (left + threads - 1) / threads;
+        if (perWorker > fitting) perWorker = fitting;
+        uint32_t end = left < perWorker * threads ? polygons : first + perWorker * threads;
+        SplitRound round{&plan, size, first, end, perWorker};
+        RunOnEveryWorker(split, SetUpRun, &round);
+        DrawQueues(split);
+        first = end;
+    }
+    return true;
 }
 
 void DrawSegment(Plan &plan, FragmentSink &sink, ScreenVertex from, ScreenVertex to) {
@@ -139,7 +187,6 @@ int32_t DrawPrimitive(Context &context, int32_t primitive, int32_t format, uint3
         texture = FindTexture(state.texture);
 
     Plan plan{};
-    plan.context = &context;
     plan.array.bytes = static_cast<const uint8_t *>(vertices);
     plan.array.stride = static_cast<size_t>(stride);
     plan.array.format = vertexFormat;
@@ -211,9 +258,12 @@ int32_t DrawPrimitive(Context &context, int32_t primitive, int32_t format, uint3
     }
 
     uint32_t size = primitive == R3dTriangle ? 3 : primitive == R3dQuad ? 4 : count;
+    const uint32_t polygons = count / size;
+    if (context.split != nullptr && polygons * (size - 2) >= kSplitMinTriangles &&
+        DrawPolygonsSplit(plan, *context.split, size, polygons))
+        return R3dOk;
     for (uint32_t first = 0; first + size <= count; first += size)
         DrawPolygon(plan, first, size);
-    FlushFrame(context);
     return R3dOk;
 }
 
