@@ -133,6 +133,25 @@ constexpr struct RowBytes {
 bool TakeRow(char **position, uint8_t *destination, uint32_t bytesPerRow) {
     char *p = *position;
     if (p == nullptr) return false;
+
+    // The usual row: straight behind the last word, the digits the row needs
+    // and a delimiter. Any other row is read from its start below, which
+    // stores the same values in the bytes stored here.
+    char *digits = p;
+    uint32_t stored = 0;
+    for (; stored < bytesPerRow; ++stored, digits += 2) {
+        uint8_t high = kRowBytes.of[static_cast<uint8_t>(digits[0])];
+        if (high > 0xF) break;
+        uint8_t low = kRowBytes.of[static_cast<uint8_t>(digits[1])];
+        if (low > 0xF) break;
+        destination[stored] = static_cast<uint8_t>(high << 4 | low);
+    }
+    if (stored == bytesPerRow && kBdfCharClass.of[static_cast<uint8_t>(*digits)] == BdfDelimiter) {
+        *digits = '\0';
+        *position = digits + 1;
+        return true;
+    }
+
     while (kBdfCharClass.of[static_cast<uint8_t>(*p)] == BdfDelimiter)
         ++p;
     if (*p == '\0') {

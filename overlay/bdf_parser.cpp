@@ -41,6 +41,23 @@ static_assert(kEndChar.length >= 2 && kBitmap.length >= 2 && kEncoding.length >=
 static_assert(HasItsLength(kEndChar) && HasItsLength(kBitmap) && HasItsLength(kEncoding) &&
               HasItsLength(kFontBoundingBox));
 
+// Indexed by the state's number; StopParse has no chain.
+constexpr const BdfKeyword *kChains[] = {&kFontBoundingBox, &kEncoding, &kBitmap, nullptr};
+
+constexpr uint32_t ChainLength(const BdfKeyword *chain) {
+    uint32_t length = 0;
+    for (; chain != nullptr; chain = chain->next)
+        ++length;
+    return length;
+}
+
+// The longest chain, which the search for a keyword makes room for.
+constexpr uint32_t kMaxChainLength = 2;
+static_assert(ChainLength(kChains[0]) <= kMaxChainLength &&
+              ChainLength(kChains[1]) <= kMaxChainLength &&
+              ChainLength(kChains[2]) <= kMaxChainLength &&
+              ChainLength(kChains[3]) <= kMaxChainLength);
+
 // Whether the word at word is the whole keyword, letter case significant:
 // the text from from to end is that of the stream, from on a word's start.
 bool IsKeywordAt(const char *from, const char *end, const char *word, const BdfKeyword &entry) {
@@ -56,21 +73,26 @@ bool IsKeywordAt(const char *from, const char *end, const char *word, const BdfK
 // null when none is. The words before it match no keyword of the chain, so
 // taking them one by one would lead to the same word: they are passed over
 // by a search for the first two bytes of each keyword, 16 places at a time.
-const BdfKeyword *FindKeyword(const BdfKeyword *chain, const char *from, const char *end,
-                              const char **word) {
-    const char *at = from;
+const BdfKeyword *FindKeyword(const BdfKeyword *chain, char *from, char *end, char **word) {
+    char *at = from;
 #if defined(__SSE2__)
+    // The first two bytes of each keyword in every lane, set once per search.
+    __m128i firstBytes[kMaxChainLength], secondBytes[kMaxChainLength];
+    uint32_t keywords = 0;
+    for (const BdfKeyword *entry = chain; entry != nullptr; entry = entry->next, ++keywords) {
+        firstBytes[keywords] = _mm_set1_epi8(entry->keyword[0]);
+        secondBytes[keywords] = _mm_set1_epi8(entry->keyword[1]);
+    }
     // Each step reads the 17 bytes from at on, the zero byte at end the last.
     for (; end - at >= 16; at += 16) {
         __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
         __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + 1));
         uint32_t candidates = 0;
-        for (const BdfKeyword *entry = chain; entry != nullptr; entry = entry->next)
-            candidates |= static_cast<uint32_t>(_mm_movemask_epi8(
-                _mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8(entry->keyword[0])),
-                              _mm_cmpeq_epi8(second, _mm_set1_epi8(entry->keyword[1])))));
+        for (uint32_t k = 0; k < keywords; ++k)
+            candidates |= static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(
+                _mm_cmpeq_epi8(first, firstBytes[k]), _mm_cmpeq_epi8(second, secondBytes[k]))));
         for (; candidates != 0; candidates &= candidates - 1) {
-            const char *candidate = at + std::countr_zero(candidates);
+            char *candidate = at + std::countr_zero(candidates);
             for (const BdfKeyword *entry = chain; entry != nullptr; entry = entry->next)
                 if (IsKeywordAt(from, end, candidate, *entry)) {
                     *word = candidate;
@@ -88,9 +110,6 @@ const BdfKeyword *FindKeyword(const BdfKeyword *chain, const char *from, const c
     return nullptr;
 }
 
-// Indexed by the state's number; StopParse has no chain.
-constexpr const BdfKeyword *kChains[] = {&kFontBoundingBox, &kEncoding, &kBitmap, nullptr};
-
 BdfParseState gParseState;
 
 } // namespace
@@ -102,11 +121,11 @@ FontBlock *ParseBdfText(char *text) {
     int32_t state = ExpectBoundingBox;
     char *position = gBdfTokenPosition;
     while (state != StopParse) {
-        const char *word = nullptr;
+        char *word = nullptr;
         const BdfKeyword *entry = FindKeyword(kChains[state], position, gBdfTextEnd, &word);
         // The rest of the text holds only ordinary words.
         if (entry == nullptr) break;
-        TakeBdfTokenAt(&position, const_cast<char *>(word), entry->length);
+        TakeBdfTokenAt(&position, word, entry->length);
         gBdfTokenPosition = position;
         state = entry->handler(&gParseState);
         position = gBdfTokenPosition;

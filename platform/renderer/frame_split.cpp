@@ -1,13 +1,15 @@
-// The frame split over threads: the workers, their queues of set-up
-// triangles, and the drawing of the queues band by band. Rows are cut into
-// bands of a power of two rows (about one and a half bands per worker or
-// more) dealt round-robin to the workers; each worker walks all the queues
-// in order and draws only the rows of its own bands, so no two threads touch
-// one pixel and each pixel sees the triangles in the order they were queued.
+// The frame split over threads: the workers, the queues of set-up triangles
+// (one per run of polygons), and the drawing of the queues band by band.
+// Rows are cut into bands of a power of two rows (about two bands per
+// worker); workers take bands one at a time until none is left (a worker
+// the system holds back then delays nobody), and draw a band's rows from all
+// the queues in order, so no two threads touch one pixel and each pixel sees
+// the triangles in the order they were queued.
 #include "frame_split.h"
 
 #include <stdlib.h>
 
+#include <atomic>
 #include <new>
 
 #include "context.h"
@@ -26,8 +28,8 @@ namespace r3d {
 namespace {
 
 constexpr int32_t kMinBandShift = 2, kMaxBandShift = 6;
-constexpr int32_t kMaxBands = kMaxFrameSide >> kMinBandShift;
 constexpr uint32_t kQueuedPerContext = 32768; // triangles over all the queues
+constexpr int32_t kQueuesPerThread = 4;
 
 struct QueuedTriangle {
     TriangleSetup setup;
@@ -60,12 +62,13 @@ int32_t FrameThreadsFromEnvironment() {
 
 struct FrameSplit {
     int32_t threads;
-    int32_t bandShift;
-    uint8_t owner[kMaxBands]; // the worker of each band
-    uint32_t capacity;        // triangles per queue
-    QueuedTriangle *queues;   // threads queues of capacity each
-    RowRange *rows;           // likewise
-    uint32_t counts[kMaxFrameThreads];
+    int32_t bandShift, bands;
+    int32_t queueCount;
+    uint32_t capacity;      // triangles per queue
+    QueuedTriangle *queues; // queueCount queues of capacity each
+    RowRange *rows;         // likewise
+    uint32_t counts[kMaxFrameThreads * kQueuesPerThread];
+    std::atomic<int32_t> nextBand;
     std::thread *workers; // threads - 1 of them; worker 0 is the caller
     std::mutex mutex;
     std::condition_variable wake, done;
@@ -78,21 +81,27 @@ struct FrameSplit {
 
 namespace {
 
-void DrawBands(void *argument, int32_t worker) {
-    const FrameSplit &split = *static_cast<const FrameSplit *>(argument);
+void DrawBand(const FrameSplit &split, int32_t band) {
     const int32_t shift = split.bandShift;
-    for (int32_t queue = 0; queue < split.threads; ++queue) {
+    const int32_t bandFirst = band << shift, bandEnd = (band + 1) << shift;
+    for (int32_t queue = 0; queue < split.queueCount; ++queue) {
         const size_t base = static_cast<size_t>(queue) * split.capacity;
-        for (uint32_t i = 0; i < split.counts[queue]; ++i) {
+        const uint32_t count = split.counts[queue];
+        for (uint32_t i = 0; i < count; ++i) {
             const RowRange range = split.rows[base + i];
-            const int32_t lastBand = (range.end - 1) >> shift;
-            for (int32_t band = range.first >> shift; band <= lastBand; ++band) {
-                if (split.owner[band] != worker) continue;
-                const QueuedTriangle &queued = split.queues[base + i];
-                RasterRows(queued.setup, band << shift, (band + 1) << shift, queued.span,
-                           queued.job);
-            }
+            if (range.first >= bandEnd || range.end <= bandFirst) continue;
+            const QueuedTriangle &queued = split.queues[base + i];
+            RasterRows(queued.setup, bandFirst, bandEnd, queued.span, queued.job);
         }
+    }
+}
+
+void DrawBands(void *argument, int32_t) {
+    FrameSplit &split = *static_cast<FrameSplit *>(argument);
+    for (;;) {
+        int32_t band = split.nextBand.fetch_add(1, std::memory_order_relaxed);
+        if (band >= split.bands) return;
+        DrawBand(split, band);
     }
 }
 
@@ -135,13 +144,14 @@ bool SetFrameThreads(Context &context, int32_t threads) {
     if (split == nullptr) return false;
     split->threads = threads;
     int32_t shift = kMaxBandShift;
-    while (shift > kMinBandShift && (context.height >> shift) < threads + threads / 2)
+    while (shift > kMinBandShift && (context.height >> shift) < 2 * threads)
         --shift;
     split->bandShift = shift;
-    for (int32_t band = 0; band < kMaxBands; ++band)
-        split->owner[band] = static_cast<uint8_t>(band % threads);
-    split->capacity = kQueuedPerContext / static_cast<uint32_t>(threads);
-    const size_t queued = static_cast<size_t>(split->capacity) * static_cast<size_t>(threads);
+    split->bands = (context.height + (1 << shift) - 1) >> shift;
+    split->queueCount = threads * kQueuesPerThread;
+    split->capacity = kQueuedPerContext / static_cast<uint32_t>(split->queueCount);
+    const size_t queued =
+        static_cast<size_t>(split->capacity) * static_cast<size_t>(split->queueCount);
     split->queues = static_cast<QueuedTriangle *>(malloc(queued * sizeof(QueuedTriangle)));
     split->rows = static_cast<RowRange *>(malloc(queued * sizeof(RowRange)));
     split->workers = new (std::nothrow) std::thread[static_cast<size_t>(threads - 1)];
@@ -167,7 +177,7 @@ void StopFrameSplit(Context &context) {
     context.split = nullptr;
 }
 
-int32_t SplitThreads(const FrameSplit &split) { return split.threads; }
+int32_t SplitQueueCount(const FrameSplit &split) { return split.queueCount; }
 uint32_t SplitQueueCapacity(const FrameSplit &split) { return split.capacity; }
 
 void RunOnEveryWorker(FrameSplit &split, void (*task)(void *argument, int32_t worker),
@@ -185,21 +195,49 @@ void RunOnEveryWorker(FrameSplit &split, void (*task)(void *argument, int32_t wo
     split.done.wait(lock, [&] { return split.running == 0; });
 }
 
-void QueueTriangle(FrameSplit &split, int32_t worker, const TriangleSetup &setup,
+void QueueTriangle(FrameSplit &split, int32_t queue, const TriangleSetup &setup,
                    SpanFunction span, const FragmentJob &job) {
-    const size_t at = static_cast<size_t>(worker) * split.capacity + split.counts[worker];
+    const size_t at = static_cast<size_t>(queue) * split.capacity + split.counts[queue];
     QueuedTriangle &queued = split.queues[at];
     queued.setup = setup;
     queued.span = span;
     queued.job = job;
     split.rows[at] = {setup.firstRow, setup.endRow};
-    ++split.counts[worker];
+    ++split.counts[queue];
+}
+
+namespace {
+
+struct BandTask {
+    FrameSplit *split;
+    void (*draw)(void *argument, int32_t top, int32_t bottom);
+    void *argument;
+};
+
+void RunBands(void *argument, int32_t) {
+    const BandTask &task = *static_cast<const BandTask *>(argument);
+    FrameSplit &split = *task.split;
+    for (;;) {
+        int32_t band = split.nextBand.fetch_add(1, std::memory_order_relaxed);
+        if (band >= split.bands) return;
+        task.draw(task.argument, band << split.bandShift, (band + 1) << split.bandShift);
+    }
+}
+
+} // namespace
+
+void RunOverBands(FrameSplit &split, void (*draw)(void *argument, int32_t top, int32_t bottom),
+                  void *argument) {
+    BandTask task{&split, draw, argument};
+    split.nextBand.store(0, std::memory_order_relaxed);
+    RunOnEveryWorker(split, RunBands, &task);
 }
 
 void DrawQueues(FrameSplit &split) {
+    split.nextBand.store(0, std::memory_order_relaxed);
     RunOnEveryWorker(split, DrawBands, &split);
-    for (int32_t worker = 0; worker < split.threads; ++worker)
-        split.counts[worker] = 0;
+    for (int32_t queue = 0; queue < split.queueCount; ++queue)
+        split.counts[queue] = 0;
 }
 
 #else // no threads in this build: the option is refused
@@ -210,13 +248,16 @@ struct FrameSplit {
 
 bool SetFrameThreads(Context &, int32_t threads) { return threads <= 1; }
 void StopFrameSplit(Context &) {}
-int32_t SplitThreads(const FrameSplit &) { return 1; }
+int32_t SplitQueueCount(const FrameSplit &) { return 1; }
 uint32_t SplitQueueCapacity(const FrameSplit &) { return 0; }
 void RunOnEveryWorker(FrameSplit &, void (*task)(void *, int32_t), void *argument) {
     task(argument, 0);
 }
 void QueueTriangle(FrameSplit &, int32_t, const TriangleSetup &, SpanFunction,
                    const FragmentJob &) {}
+void RunOverBands(FrameSplit &, void (*draw)(void *, int32_t, int32_t), void *argument) {
+    draw(argument, 0, kMaxFrameSide);
+}
 void DrawQueues(FrameSplit &) {}
 
 #endif

@@ -1,8 +1,8 @@
 // The frame split over threads, an option of a context (off by default).
 // A triangle primitive call is drawn in rounds: the workers (the calling
-// thread is worker 0) each set up a consecutive run of the call's polygons
-// into a queue of their own; then each worker draws, from all the queues in
-// order, the rows of its own horizontal bands of the frame. The per-pixel
+// thread is worker 0) set up consecutive runs of the call's polygons, each
+// run into a queue of its own; then the workers draw horizontal bands of the
+// frame, each band's rows from all the queues in order. The per-pixel
 // arithmetic is that of one thread and each pixel sees the triangles in the
 // order of the call, so the pixels are the same. The call returns only when
 // its pixels are in the buffers, so every other call sees the buffers
@@ -31,18 +31,22 @@ int32_t FrameThreadsFromEnvironment();
 bool SetFrameThreads(Context &context, int32_t threads);
 void StopFrameSplit(Context &context);
 
-int32_t SplitThreads(const FrameSplit &split);
-// Triangles each worker's queue holds.
+// How many queues there are, and the triangles each holds.
+int32_t SplitQueueCount(const FrameSplit &split);
 uint32_t SplitQueueCapacity(const FrameSplit &split);
 
 // Runs task(argument, worker) on every worker and returns when all are done.
 void RunOnEveryWorker(FrameSplit &split, void (*task)(void *argument, int32_t worker),
                       void *argument);
-// Records a set-up triangle in the worker's queue, which the caller keeps
-// within SplitQueueCapacity.
-void QueueTriangle(FrameSplit &split, int32_t worker, const TriangleSetup &setup,
+// Records a set-up triangle in a queue, which the caller keeps within
+// SplitQueueCapacity.
+void QueueTriangle(FrameSplit &split, int32_t queue, const TriangleSetup &setup,
                    SpanFunction span, const FragmentJob &job);
-// Draws every queue, band by band over the workers, and empties them.
+// Runs draw(argument, top, bottom) for the rows [top, bottom) of every band,
+// the bands taken by the workers one at a time; returns when all are done.
+void RunOverBands(FrameSplit &split, void (*draw)(void *argument, int32_t top, int32_t bottom),
+                  void *argument);
+// Draws the queues, band by band over the workers, and empties them.
 void DrawQueues(FrameSplit &split);
 
 } // namespace r3d

@@ -5,6 +5,8 @@
 // allocated per call.
 #include "primitive.h"
 
+#include <atomic>
+
 #include "frame_split.h"
 #include "guard_band.h"
 #include "line_raster.h"
@@ -18,7 +20,7 @@ namespace {
 
 struct Plan {
     FrameSplit *split; // null: draw at once
-    int32_t worker;    // whose queue the triangles go to
+    int32_t queue;     // where the triangles go
     VertexArray array;
     PixelStage stage;
     FragmentJob job;
@@ -55,7 +57,7 @@ void EmitTriangle(Plan &plan, const ScreenVertex &a, const ScreenVertex &b,
     }
     TriangleSetup setup;
     if (SetUpTriangle(a, b, c, plan.clip, plan.job, setup))
-        QueueTriangle(*plan.split, plan.worker, setup, plan.stage.span, plan.job);
+        QueueTriangle(*plan.split, plan.queue, setup, plan.stage.span, plan.job);
 }
 
 void FanTriangle(Plan &plan, const ScreenVertex &a, const ScreenVertex &b, const ScreenVertex &c) {
@@ -97,24 +99,31 @@ void DrawPolygon(Plan &plan, uint32_t first, uint32_t count) {
     }
 }
 
-// One round of a call split over threads: worker w sets up polygons
-// [first + w * perWorker, first + (w + 1) * perWorker) of the round.
+// One round of a call split over threads: queue k gets polygons
+// [first + k * perQueue, first + (k + 1) * perQueue) of the round, and the
+// workers take the queues one at a time.
 struct SplitRound {
     const Plan *plan;
-    uint32_t size;    // vertices per polygon
-    uint32_t first;   // the round's first polygon
-    uint32_t end;     // and the one after its last
-    uint32_t perWorker;
+    uint32_t size;  // vertices per polygon
+    uint32_t first; // the round's first polygon
+    uint32_t end;   // and the one after its last
+    uint32_t perQueue;
+    int32_t queues;
+    std::atomic<int32_t> nextQueue;
 };
 
-void SetUpRun(void *argument, int32_t worker) {
-    const SplitRound &round = *static_cast<const SplitRound *>(argument);
-    Plan plan = *round.plan; // the flat colour changes per polygon
-    plan.worker = worker;
-    uint32_t begin = round.first + static_cast<uint32_t>(worker) * round.perWorker;
-    uint32_t end = begin + round.perWorker < round.end ? begin + round.perWorker : round.end;
-    for (uint32_t polygon = begin; polygon < end; ++polygon)
-        DrawPolygon(plan, polygon * round.size, round.size);
+void SetUpRuns(void *argument, int32_t) {
+    SplitRound &round = *static_cast<SplitRound *>(argument);
+    for (;;) {
+        int32_t queue = round.nextQueue.fetch_add(1, std::memory_order_relaxed);
+        if (queue >= round.queues) return;
+        Plan plan = *round.plan; // the flat colour changes per polygon
+        plan.queue = queue;
+        uint32_t begin = round.first + static_cast<uint32_t>(queue) * round.perQueue;
+        uint32_t end = begin + round.perQueue < round.end ? begin + round.perQueue : round.end;
+        for (uint32_t polygon = begin; polygon < end; ++polygon)
+            DrawPolygon(plan, polygon * round.size, round.size);
+    }
 }
 
 // Below this many triangles in a call the threads would cost more than they
@@ -129,26 +138,81 @@ bool DrawPolygonsSplit(Plan &plan, FrameSplit &split, uint32_t size, uint32_t po
     const uint64_t perPolygon = static_cast<uint64_t>(size - 2) * (kMaxClippedVertices - 2);
     const uint32_t fitting = static_cast<uint32_t>(SplitQueueCapacity(split) / perPolygon);
     if (fitting == 0) return false;
-    const uint32_t threads = static_cast<uint32_t>(SplitThreads(split));
+    const uint32_t queues = static_cast<uint32_t>(SplitQueueCount(split));
     plan.split = &split;
     for (uint32_t first = 0; first < polygons;) {
         uint32_t left = polygons - first;
-        uint32_t perWorker = (left + threads - 1) / threads;
-        if (perWorker > fitting) perWorker = fitting;
-        uint32_t end = left < perWorker * threads ? polygons : first + perWorker * threads;
-        SplitRound round{&plan, size, first, end, perWorker};
-        RunOnEveryWorker(split, SetUpRun, &round);
+        uint32_t perQueue = (left + queues - 1) / queues;
+        if (perQueue > fitting) perQueue = fitting;
+        uint32_t end = left <= perQueue * queues ? polygons : first + perQueue * queues;
+        SplitRound round{&plan, size, first, end, perQueue,
+                         static_cast<int32_t>((end - first + perQueue - 1) / perQueue), {0}};
+        RunOnEveryWorker(split, SetUpRuns, &round);
         DrawQueues(split);
         first = end;
     }
     return true;
 }
 
-void DrawSegment(Plan &plan, FragmentSink &sink, ScreenVertex from, ScreenVertex to) {
+// Draws the segment when it may reach rows [top, bottom): its pixels lie
+// within a row of its end points' rows, the snapping to 1/256 pixel taken
+// into account.
+void DrawSegment(const Plan &plan, FragmentSink &sink, ScreenVertex from, ScreenVertex to,
+                 int32_t top, int32_t bottom) {
+    const float low = from.y < to.y ? from.y : to.y, high = from.y < to.y ? to.y : from.y;
+    if (high < static_cast<float>(top) - 2.0f || low >= static_cast<float>(bottom) + 2.0f) return;
     if (!plan.gouraud) {
         to.red = from.red, to.green = from.green, to.blue = from.blue, to.alpha = from.alpha;
     }
     DrawLine(from, to, plan.clip, sink);
+}
+
+// The points or segments of a call, their pixels in rows [top, bottom) of
+// the plan's clip (rows outside are cut fragment by fragment, so a band
+// gets exactly the pixels the whole call gives it).
+void DrawLinesOrPoints(const Plan &plan, int32_t primitive, uint32_t count, int32_t top,
+                       int32_t bottom) {
+    ClipRect clip = plan.clip;
+    if (top > clip.top) clip.top = top;
+    if (bottom < clip.bottom) clip.bottom = bottom;
+    if (clip.Empty()) return;
+    FragmentSink sink;
+    sink.shade = plan.stage.fragments;
+    sink.job = &plan.job;
+    sink.perspective = plan.array.perspective;
+    Plan banded = plan;
+    banded.clip = clip;
+    if (primitive == R3dPoints) {
+        for (uint32_t i = 0; i < count; ++i)
+            DrawPoint(FetchVertex(plan.array, i), clip, sink);
+    } else if (primitive == R3dLineList) {
+        for (uint32_t i = 0; i + 1 < count; i += 2)
+            DrawSegment(banded, sink, FetchVertex(plan.array, i), FetchVertex(plan.array, i + 1),
+                        clip.top, clip.bottom);
+    } else {
+        ScreenVertex from = FetchVertex(plan.array, 0);
+        for (uint32_t i = 1; i < count; ++i) {
+            ScreenVertex to = FetchVertex(plan.array, i);
+            DrawSegment(banded, sink, from, to, clip.top, clip.bottom);
+            from = to;
+        }
+    }
+    sink.Flush();
+}
+
+// Points and lines over threads: every band worker walks the whole call and
+// draws the pixels of its band's rows.
+constexpr uint32_t kSplitMinFragmentVertices = 128;
+
+struct LineRun {
+    const Plan *plan;
+    int32_t primitive;
+    uint32_t count;
+};
+
+void DrawLinesInRows(void *argument, int32_t top, int32_t bottom) {
+    const LineRun &run = *static_cast<const LineRun *>(argument);
+    DrawLinesOrPoints(*run.plan, run.primitive, run.count, top, bottom);
 }
 
 } // namespace
@@ -235,25 +299,12 @@ int32_t DrawPrimitive(Context &context, int32_t primitive, int32_t format, uint3
     if (plan.clip.Empty()) return R3dOk;
 
     if (linesOrPoints) {
-        FragmentSink sink;
-        sink.shade = plan.stage.fragments;
-        sink.job = &plan.job;
-        sink.perspective = plan.array.perspective;
-        if (primitive == R3dPoints) {
-            for (uint32_t i = 0; i < count; ++i)
-                DrawPoint(FetchVertex(plan.array, i), plan.clip, sink);
-        } else if (primitive == R3dLineList) {
-            for (uint32_t i = 0; i + 1 < count; i += 2)
-                DrawSegment(plan, sink, FetchVertex(plan.array, i), FetchVertex(plan.array, i + 1));
+        if (context.split != nullptr && count >= kSplitMinFragmentVertices) {
+            LineRun run{&plan, primitive, count};
+            RunOverBands(*context.split, DrawLinesInRows, &run);
         } else {
-            ScreenVertex from = FetchVertex(plan.array, 0);
-            for (uint32_t i = 1; i < count; ++i) {
-                ScreenVertex to = FetchVertex(plan.array, i);
-                DrawSegment(plan, sink, from, to);
-                from = to;
-            }
+            DrawLinesOrPoints(plan, primitive, count, plan.clip.top, plan.clip.bottom);
         }
-        sink.Flush();
         return R3dOk;
     }
 
