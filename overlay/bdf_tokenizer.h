@@ -3,11 +3,13 @@
 // one load runs to its end before another begins; the loader and its keyword
 // handlers all take their words from it.
 //
-// The stream is walked once per word of the file, most of which are skipped,
-// so its step is inline and sorts bytes by a table. A loop that takes many
-// words in a row (the parse, a bitmap) holds the position in a local copy
-// and puts it back before anyone else reads the stream: the position then
-// stays in a register instead of going through memory for every word.
+// Its step is inline and sorts bytes by a table. A loop that takes many
+// words in a row (a bitmap's rows) holds the position in a local copy and
+// puts it back before anyone else reads the stream, so that the position
+// stays in a register instead of going through memory for every word. The
+// parse, which acts on a few keywords only, searches the text for the next
+// one (bdf_parser.cpp) and takes it with TakeBdfTokenAt; the words it passes
+// over are not split, which nobody can tell, since no one reads them.
 #pragma once
 
 #include <stdint.h>
