@@ -170,6 +170,26 @@ TEST_F(BdfLoaderTest, KeywordsAreCaseSensitive) {
     EXPECT_EQ(GlyphsIn(font.get()), 1);
 }
 
+TEST_F(BdfLoaderTest, OnlyWholeWordsAreKeywordsWhereverTheyStand) {
+    // Words that hold a keyword without being it stand before each keyword;
+    // the shift moves them through every place of the loader's 16-byte
+    // search steps. The last BITMAP is the last word of the text, so 66
+    // loses its glyph; what follows the zero byte is no longer text.
+    const std::string afterTheEnd("\0ENCODING 67\nBITMAP\n11\n", 23);
+    for (size_t shift = 0; shift < 32; ++shift) {
+        Font font = Load(std::string(shift, ' ') + "xFONTBOUNDINGBOX 16 1 FONTBOUNDINGBOX 8 1\n" +
+                         std::string(shift, 'x') +
+                         " xENCODING ENCODINGx \fENCODING ENCODING\v ENCODIN ENCODING 65\n"
+                         "XBITMAP BITMAPS BITMA \vBITMAP ENDCHARS BITMAP\n3c\n"
+                         "ENCODING 66\nBITMAP" +
+                         afterTheEnd);
+        ASSERT_NE(font, nullptr) << "shift " << shift;
+        EXPECT_EQ(font->width, 8) << "shift " << shift;
+        EXPECT_EQ(CellOf(font.get(), 65), NarrowCell({0x3C}, 1)) << "shift " << shift;
+        EXPECT_EQ(GlyphsIn(font.get()), 1) << "shift " << shift;
+    }
+}
+
 TEST_F(BdfLoaderTest, ASecondBoxAfterAnAcceptedOneIsAnOrdinaryWord) {
     Font font = Load("FONTBOUNDINGBOX 8 1\nFONTBOUNDINGBOX 16 4\nENCODING 65\nBITMAP\n3c\n");
     ASSERT_NE(font, nullptr);

@@ -8,6 +8,8 @@
 // left allocated.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -17,6 +19,7 @@
 #include "fuzz/image_seeds.h"
 #include "host_files.h"
 #include "platform/services/image_loader.h"
+#include "platform/services/jpeg_screening.h"
 
 namespace {
 
@@ -117,13 +120,44 @@ class RegressionReplay : public DriverTest {
     Viewport *viewport = nullptr;
 };
 
+// What the loader must answer for the findings kept so far. The JPEG tables
+// overflowed inside the decoder's own record, where only the clang fuzz
+// build sees the write: the refusal is what every other build can check.
+struct KeptFinding {
+    const char *name;
+    int32_t result;       // of both loads
+    bool refusedByScreen; // the JPEG screen turns it away before the decoder
+};
+
+const KeptFinding kKeptFindings[] = {
+    {"jpeg_dht_counts_cut_short.jpg", ImageFileCorrupt, true},
+    {"jpeg_dht_after_padding.jpg", ImageFileCorrupt, true},
+    {"jpeg_dht_length_leftover.jpg", ImageFileCorrupt, true},
+    {"tga_short_file_huge_size.tga", ImageFileCorrupt, false},
+};
+
+bool ScreenRefuses(const fs::path &file) {
+    FILE *stream = fopen(file.string().c_str(), "rb");
+    if (stream == nullptr) return false;
+    bool sound = JpegTablesAreSound(stream);
+    fclose(stream);
+    return !sound;
+}
+
 TEST_F(RegressionReplay, KeptFindingsLoadSoundly) {
     std::vector<fs::path> files = FilesIn(R3D_TEST_SOURCE_DIR "/reliability/regressions");
     for (const fs::path &file : files) {
-        if (file.extension() == ".bdf")
+        if (file.extension() == ".bdf") {
             ReplayFont(file);
-        else
-            ReplayImage(file);
+            continue;
+        }
+        auto [image, texture] = ReplayImage(file);
+        for (const KeptFinding &kept : kKeptFindings) {
+            if (file.filename() != kept.name) continue;
+            EXPECT_EQ(image, kept.result) << kept.name;
+            EXPECT_EQ(texture, kept.result) << kept.name;
+            EXPECT_EQ(ScreenRefuses(file), kept.refusedByScreen) << kept.name;
+        }
     }
 }
 
