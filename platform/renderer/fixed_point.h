@@ -54,14 +54,13 @@ inline int64_t SnapToSubpixel(float pixels) {
 
 // floor(value) as an int for any float: NaN gives 0, huge values saturate at
 // +-2^30, which keeps later additions and masks defined.
-// Written as selects, not branches: texture coordinates change every pixel.
 [[gnu::always_inline]] inline int32_t FloorToInt(float value) {
     constexpr float kLimit = 1073741824.0f;
-    float clamped = value > -kLimit ? value : -kLimit; // NaN too, mended below
-    clamped = clamped < kLimit ? clamped : kLimit;
-    int32_t truncated = static_cast<int32_t>(clamped);
-    truncated -= static_cast<int32_t>(static_cast<float>(truncated) > clamped);
-    return value != value ? 0 : truncated;
+    if (!(value > -kLimit)) return value != value ? 0 : -(1 << 30);
+    if (value >= kLimit) return 1 << 30;
+    int32_t truncated = static_cast<int32_t>(value);
+    if (static_cast<float>(truncated) > value) --truncated;
+    return truncated;
 }
 
 // The first row (or column) whose centre lies at or after a sub-pixel

@@ -42,7 +42,7 @@ struct PointFragment {
 enum PlaneUse : uint32_t {
     kUsesColour = 1,
     kUsesDepth = 2,
-    kUsesTexture = 4, // s and t
+    kUsesTexture = 4,     // s and t
     kUsesPerspective = 8, // q
 };
 

@@ -195,8 +195,8 @@ void RunOnEveryWorker(FrameSplit &split, void (*task)(void *argument, int32_t wo
     split.done.wait(lock, [&] { return split.running == 0; });
 }
 
-void QueueTriangle(FrameSplit &split, int32_t queue, const TriangleSetup &setup,
-                   SpanFunction span, const FragmentJob &job) {
+void QueueTriangle(FrameSplit &split, int32_t queue, const TriangleSetup &setup, SpanFunction span,
+                   const FragmentJob &job) {
     const size_t at = static_cast<size_t>(queue) * split.capacity + split.counts[queue];
     QueuedTriangle &queued = split.queues[at];
     queued.setup = setup;

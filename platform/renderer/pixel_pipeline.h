@@ -88,9 +88,10 @@ R3D_INLINE void ShadePixel(const FragmentJob &job, uint32_t *colourPixel, float 
             red = texelRed, green = texelGreen, blue = texelBlue, alpha = texelAlpha;
         }
     }
-    // The depth test selects rather than branches: on random depths a
-    // branch mispredicts half the time. A failing pixel writes back what it
-    // read.
+    // Untextured, the depth test selects rather than branches: on random
+    // depths a branch mispredicts half the time, and a failing pixel writes
+    // back what it read. Textured, the texel fetch dominates and skipping
+    // the colour write of a hidden pixel measured faster.
     uint32_t keep = 0; // all ones when the pixel fails the depth test
     if constexpr (key.depth) {
         float depth = ClampDepth(in.depth);
@@ -100,8 +101,13 @@ R3D_INLINE void ShadePixel(const FragmentJob &job, uint32_t *colourPixel, float 
         uint32_t outcome = 1u + static_cast<uint32_t>(depth <= stored) +
                            2u * static_cast<uint32_t>(depth < stored);
         uint32_t pass = (job.depthFunction & outcome) != 0 ? 1u : 0u;
-        keep = pass - 1u;
-        *depthPixel = pass != 0 ? depth : stored;
+        if constexpr (key.filter != TextureFilter::None) {
+            if (pass == 0) return;
+            *depthPixel = depth;
+        } else {
+            keep = pass - 1u;
+            *depthPixel = pass != 0 ? depth : stored;
+        }
     }
     if constexpr (key.blend == BlendMode::SourceAlpha) {
         uint32_t destination = *colourPixel;

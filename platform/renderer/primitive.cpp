@@ -49,8 +49,7 @@ bool OutsideClip(const ScreenVertex &a, const ScreenVertex &b, const ScreenVerte
 }
 
 // Draws the triangle now, or queues it when the frame is split over threads.
-void EmitTriangle(Plan &plan, const ScreenVertex &a, const ScreenVertex &b,
-                  const ScreenVertex &c) {
+void EmitTriangle(Plan &plan, const ScreenVertex &a, const ScreenVertex &b, const ScreenVertex &c) {
     if (plan.split == nullptr) {
         DrawTriangle(a, b, c, plan.clip, plan.stage.span, plan.job);
         return;
@@ -145,8 +144,8 @@ bool DrawPolygonsSplit(Plan &plan, FrameSplit &split, uint32_t size, uint32_t po
         uint32_t perQueue = (left + queues - 1) / queues;
         if (perQueue > fitting) perQueue = fitting;
         uint32_t end = left <= perQueue * queues ? polygons : first + perQueue * queues;
-        SplitRound round{&plan, size, first, end, perQueue,
-                         static_cast<int32_t>((end - first + perQueue - 1) / perQueue), {0}};
+        const int32_t used = static_cast<int32_t>((end - first + perQueue - 1) / perQueue);
+        SplitRound round{&plan, size, first, end, perQueue, used, {0}};
         RunOnEveryWorker(split, SetUpRuns, &round);
         DrawQueues(split);
         first = end;
