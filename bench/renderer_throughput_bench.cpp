@@ -74,9 +74,11 @@ int main(int argc, char **argv) {
         benchmark::AddCustomContext("mesa_renderer", MesaRendererName());
         benchmark::AddCustomContext("LP_NUM_THREADS", threads != nullptr ? threads : "default");
         CloseMesaFrame(probe);
-        // The renderer has no option yet to split its frame over threads,
-        // so both runs draw ours on the calling thread.
-        benchmark::AddCustomContext("ours_threads", "1 (no frame split in the renderer yet)");
+        // Ours follows Mesa's setting: the calling thread when LP_NUM_THREADS
+        // keeps llvmpipe there, else the frame split over a thread per core.
+        benchmark::AddCustomContext("ours_threads",
+                                    threads != nullptr ? "1"
+                                                       : "one per core (frame split over threads)");
     }
     const WorkloadKind kinds[] = {WorkloadKind::FlatTriangles,    WorkloadKind::GouraudTriangles,
                                   WorkloadKind::TexturedNearest,  WorkloadKind::TexturedBilinear,
