@@ -19,21 +19,6 @@ void Require(bool condition) {
 
 bool IsPowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
 
-bool IsKnownResult(int32_t result) {
-    switch (result) {
-    case ResultOk:
-    case ResultNoMemory:
-    case ResultFileFailure:
-    case ImageFileNotFound:
-    case ImageFormatUnsupported:
-    case ImageFileCorrupt:
-    case ImageTooLarge:
-    case ImageNoMemory:
-    case ImageBadRequest: return true;
-    default: return false;
-    }
-}
-
 constexpr int32_t kImageId = 1;
 constexpr int32_t kTextureId = 2;
 
@@ -51,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     viewport.ops.SetViewportSize(&viewport, 640, 480);
 
     int32_t image = channel->ops.LoadImage(channel, kImageId, &name, &attributes, 0);
-    Require(IsKnownResult(image));
+    Require(IsLoadImageResult(image));
     int32_t width = 0;
     int32_t height = 0;
     if (image == ResultOk) {
@@ -65,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
 
     int32_t texture = channel->ops.LoadImage(channel, kTextureId, &name, &attributes, 2);
-    Require(IsKnownResult(texture));
+    Require(IsLoadImageResult(texture));
     // The same bytes decode the same way both times, up to the resampling.
     Require((image == ResultOk) == (texture == ResultOk || texture == ResultFileFailure));
     if (texture == ResultOk) {

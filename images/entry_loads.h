@@ -14,3 +14,12 @@ int32_t LoadTextureEntry(Channel *channel, int32_t id, const char **nameRef,
 // without a name (its copy could not be made) matches no name, so the next
 // load under its id reads the file again.
 bool SameImageName(const char *stored, const char *requested);
+
+// The pixel format the store asks the host's loader for: 4 bytes per pixel
+// under the channel's masks.
+inline void RequestChannelFormat(const Channel *channel, ImageDesc *image) {
+    image->bytesPerPixel = 4;
+    image->redMask = channel->redMask;
+    image->greenMask = channel->greenMask;
+    image->blueMask = channel->blueMask;
+}

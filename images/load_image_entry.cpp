@@ -28,10 +28,7 @@ int32_t LoadImageEntry(Channel *channel, int32_t id, const char **nameRef,
     if (entry == nullptr) return ResultNoMemory;
     memset(entry, 0, sizeof *entry);
 
-    entry->image.bytesPerPixel = 4;
-    entry->image.redMask = channel->redMask;
-    entry->image.greenMask = channel->greenMask;
-    entry->image.blueMask = channel->blueMask;
+    RequestChannelFormat(channel, &entry->image);
 
     int32_t loaded = VGLoadImage(channel, nameRef, &entry->image, StoreImageRow);
     if (loaded != 0) {

@@ -47,10 +47,7 @@ int32_t LoadTextureEntry(Channel *channel, int32_t id, const char **nameRef,
     memset(entry, 0, sizeof *entry);
 
     ImageDesc decoded = {};
-    decoded.bytesPerPixel = 4;
-    decoded.redMask = channel->redMask;
-    decoded.greenMask = channel->greenMask;
-    decoded.blueMask = channel->blueMask;
+    RequestChannelFormat(channel, &decoded);
     transparentTexelSeen = 0;
 
     int32_t loaded = VGLoadImage(channel, nameRef, &decoded, StoreTextureRow);

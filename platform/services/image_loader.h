@@ -19,6 +19,23 @@ enum ImageServiceResult : int32_t {
     ImageBadRequest = 0x1006, // null arguments, a format other than 4 bytes per pixel, bad sizes
 };
 
+// Every answer a LoadImage through this loader can give: the driver's own
+// codes for success, no memory and a failed resampling, or one of the above.
+inline bool IsLoadImageResult(int32_t result) {
+    switch (result) {
+    case ResultOk:
+    case ResultNoMemory:
+    case ResultFileFailure:
+    case ImageFileNotFound:
+    case ImageFormatUnsupported:
+    case ImageFileCorrupt:
+    case ImageTooLarge:
+    case ImageNoMemory:
+    case ImageBadRequest: return true;
+    default: return false;
+    }
+}
+
 // The largest width and height either call handles: a 4-byte pixel row of
 // this width times this many rows stays far below 2^31 bytes.
 inline constexpr int32_t ImageMaxSide = 16384;

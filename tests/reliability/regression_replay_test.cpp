@@ -28,21 +28,6 @@ namespace fs = std::filesystem;
 constexpr int32_t kFontId = 7;
 constexpr int32_t kImageId = 8;
 
-bool IsLoaderResult(int32_t result) {
-    switch (result) {
-    case ResultOk:
-    case ResultNoMemory:
-    case ResultFileFailure:
-    case ImageFileNotFound:
-    case ImageFormatUnsupported:
-    case ImageFileCorrupt:
-    case ImageTooLarge:
-    case ImageNoMemory:
-    case ImageBadRequest: return true;
-    default: return false;
-    }
-}
-
 std::vector<fs::path> FilesIn(const fs::path &folder) {
     std::vector<fs::path> files;
     if (!fs::exists(folder)) return files;
@@ -93,7 +78,7 @@ class RegressionReplay : public DriverTest {
         const char *name = "replayed.img";
         const ImageAttributes attributes = {0.5f, 0.25f, 1.5f, 0x11};
         int32_t image = channel.ops.LoadImage(&channel, kImageId, &name, &attributes, 0);
-        EXPECT_TRUE(IsLoaderResult(image)) << image;
+        EXPECT_TRUE(IsLoadImageResult(image)) << image;
         EXPECT_EQ(ImageIn(&channel, kImageId), image == ResultOk ? Held::Named : Held::Absent);
         if (image == ResultOk) {
             int32_t width = 0, height = 0;
@@ -109,7 +94,7 @@ class RegressionReplay : public DriverTest {
         channel.ops.UnloadImage(&channel, kImageId);
 
         int32_t texture = channel.ops.LoadImage(&channel, kImageId, &name, &attributes, 2);
-        EXPECT_TRUE(IsLoaderResult(texture)) << texture;
+        EXPECT_TRUE(IsLoadImageResult(texture)) << texture;
         EXPECT_EQ(TextureIn(&channel, kImageId), texture == ResultOk ? Held::Named : Held::Absent);
         channel.ops.UnloadImage(&channel, kImageId);
         Recorder().calls.clear();
