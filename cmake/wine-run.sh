@@ -66,4 +66,23 @@ if [ -f "$build_root/wine-dll-path.txt" ]; then
     fi
 fi
 
+# Wine 8 itself now and then dies by a signal while a process it ran is
+# shutting down, after the program's work is done and reported, when the
+# machine is loaded (about one run of the whole suite in ten with ctest -j16).
+# A fault in the program is no such death: Wine turns it into an unhandled
+# exception and exits with its code (5 for an access violation). So a death
+# by SIGSEGV or SIGBUS is Wine's, and the program runs again, at most twice;
+# the last attempt keeps Wine's own exit, signal included.
+attempt=1
+while [ "$attempt" -lt 3 ]; do
+    status=0
+    wine "$@" || status=$?
+    case "$status" in
+    135 | 139)
+        echo "wine-run.sh: Wine died by signal $((status - 128)) running $1; running it again" >&2
+        attempt=$((attempt + 1))
+        ;;
+    *) exit "$status" ;;
+    esac
+done
 exec wine "$@"
