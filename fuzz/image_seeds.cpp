@@ -5,8 +5,9 @@
 // loader's maximum or overflowing, PNG decompression bombs (a huge declared
 // size over a few compressed bytes, and a real deflate bomb), BMP depths and
 // offsets that no file has, TGA run lengths past the image, JPEG frames of 0
-// or 65535 lines. The fuzz script writes them out; the test suite replays
-// them through LoadImage.
+// or 65535 lines, TGA and BMP files declaring far more pixels than they
+// hold. The fuzz script writes them out; the test suite replays them
+// through LoadImage.
 #include "image_seeds.h"
 
 #include <stdint.h>
@@ -232,6 +233,11 @@ void WriteBmpSeeds() {
     patched("rle8", [](Bytes &b) { Put32LE(b, 30, 1u); });
     patched("bitfields", [](Bytes &b) { Put32LE(b, 30, 3u); });
     patched("header_size_huge", [](Bytes &b) { Put32LE(b, 14, 0xFFFFFFF0u); });
+    // Far more pixels than the file holds: refused before decoding.
+    patched("declares_8000x8000", [](Bytes &b) {
+        Put32LE(b, 18, 8000u);
+        Put32LE(b, 22, 8000u);
+    });
     patched("colours_used_huge", [](Bytes &b) { Put32LE(b, 46, 0x7FFFFFFFu); });
 }
 
@@ -255,6 +261,14 @@ void WriteTgaSeeds() {
         Put16LE(b, 14, 0xFFFF);
     });
     patched("too_wide", raw, [](Bytes &b) { Put16LE(b, 12, 16385); });
+    // Far more pixels than the file holds, stored and in runs: refused
+    // before decoding.
+    auto huge = [](Bytes &b) {
+        Put16LE(b, 12, 8000);
+        Put16LE(b, 14, 8000);
+    };
+    patched("declares_8000x8000", raw, huge);
+    patched("rle_declares_8000x8000", rle, huge);
     patched("depth_13", raw, [](Bytes &b) { b[16] = 13; });
     patched("colour_map_huge", raw, [](Bytes &b) {
         b[1] = 1;

@@ -5,7 +5,9 @@
 // it injects, governs it) under a cap on the decoder's live bytes. The file
 // is read through callbacks that notice when the decoder asks for bytes the
 // file does not hold: stb_image fills those with zeros and may report
-// success, so such a file counts as cut short.
+// success, so such a file counts as cut short. A JPEG whose Huffman tables
+// the decoder would overflow, and a TGA or BMP too short for the pixels it
+// declares, are refused before decoding.
 #include "image_decoder.h"
 
 #include <stdio.h>
@@ -13,6 +15,7 @@
 
 #include "image_loader.h"
 #include "jpeg_screening.h"
+#include "pixel_data_screening.h"
 
 namespace {
 
@@ -151,7 +154,7 @@ void SetDecodeMemoryCap(uint32_t bytes) { gDecodeMemoryCap = bytes; }
 int32_t DecodeImageFile(const char *path, DecodedImage *image) {
     FILE *file = fopen(path, "rb");
     if (file == nullptr) return ImageFileNotFound;
-    bool sound = JpegTablesAreSound(file);
+    bool sound = JpegTablesAreSound(file) && PixelDataCanBeWhole(file);
     if (!sound || fseek(file, 0, SEEK_SET) != 0) {
         fclose(file);
         return ImageFileCorrupt;

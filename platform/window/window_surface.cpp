@@ -1,36 +1,87 @@
 // In-memory windows and the Win32-named calls over them: device contexts,
 // the client rectangle, DIB transfer into the surface, and a fixed system
 // palette for palette queries.
+//
+// A window and its device context are named by checked handles, never by
+// pointers into the window: a handle carries the slot of its window in a
+// fixed table, the generation of that slot and whether it names the window
+// or its device context. Destroying a window moves its slot to the next
+// generation, so every handle of it, the device context included, fails in
+// every call from then on, as do null and made-up handles, instead of
+// reaching freed memory. One lock covers the table and each call's use of a
+// window, so a window destroyed on another thread is never used half-way.
 #define WINSYS_BUILD 1
 #include "window_surface.h"
 
+#include <stdint.h>
 #include <stdlib.h>
-#include <string.h>
 
-struct HDC__ {
-    HWND window;
-};
+#include <mutex>
 
-struct HWND__ {
-    uint32_t magic;
+namespace {
+
+constexpr int32_t kMaxSide = 16384;
+constexpr UINT kGdiError = 0xFFFFFFFFu; // RealizePalette's failure result
+
+struct Window {
     int32_t width;
     int32_t height;
     uint32_t presents;
     uint32_t *pixels;
-    HDC__ deviceContext;
 };
 
-namespace {
+// A handle's value: (generation x kSlots + slot) << 2 | kind. Neither kind
+// is 0, so null and any aligned pointer name nothing.
+enum class HandleKind : uintptr_t { Window = 1, DeviceContext = 2 };
+constexpr uint32_t kSlots = 256;
+constexpr uintptr_t kKindMask = 3;
+constexpr uint32_t kGenerations = (1u << 30) / kSlots;
 
-constexpr uint32_t kWindowMagic = 0x57494E44u;
-constexpr int32_t kMaxSide = 16384;
+struct Slot {
+    Window *window;
+    uint32_t generation;
+};
 
-bool IsWindow(HWND window) { return window != nullptr && window->magic == kWindowMagic; }
+std::mutex gLock;
+Slot gSlots[kSlots];
 
-HWND WindowOf(HDC deviceContext) {
-    if (deviceContext == nullptr) return nullptr;
-    HWND window = deviceContext->window;
-    return IsWindow(window) ? window : nullptr;
+uintptr_t HandleValue(uint32_t slot, HandleKind kind) {
+    uintptr_t serial = static_cast<uintptr_t>(gSlots[slot].generation) * kSlots + slot;
+    return serial << 2 | static_cast<uintptr_t>(kind);
+}
+
+HWND WindowHandle(uint32_t slot) {
+    return reinterpret_cast<HWND>(HandleValue(slot, HandleKind::Window));
+}
+
+HDC DeviceContextHandle(uint32_t slot) {
+    return reinterpret_cast<HDC>(HandleValue(slot, HandleKind::DeviceContext));
+}
+
+// The slot a live handle of this kind names, or kSlots. Call with gLock held.
+uint32_t SlotOf(uintptr_t value, HandleKind kind) {
+    if ((value & kKindMask) != static_cast<uintptr_t>(kind)) return kSlots;
+    uintptr_t serial = value >> 2;
+    uint32_t slot = static_cast<uint32_t>(serial % kSlots);
+    uintptr_t generation = serial / kSlots;
+    if (gSlots[slot].window == nullptr || gSlots[slot].generation != generation) return kSlots;
+    return slot;
+}
+
+// The live window a handle names, or null. Call with gLock held.
+Window *Find(HWND window) {
+    uint32_t slot = SlotOf(reinterpret_cast<uintptr_t>(window), HandleKind::Window);
+    return slot < kSlots ? gSlots[slot].window : nullptr;
+}
+
+Window *FindByDeviceContext(HDC deviceContext) {
+    uint32_t slot = SlotOf(reinterpret_cast<uintptr_t>(deviceContext), HandleKind::DeviceContext);
+    return slot < kSlots ? gSlots[slot].window : nullptr;
+}
+
+bool IsDeviceContext(HDC deviceContext) {
+    std::lock_guard<std::mutex> hold(gLock);
+    return FindByDeviceContext(deviceContext) != nullptr;
 }
 
 // The 256 system colours: the 20 fixed entries of a palette device around a
@@ -65,7 +116,7 @@ extern "C" {
 
 WINSYS_API HWND WsCreateWindow(int32_t width, int32_t height) {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
-    HWND window = static_cast<HWND>(calloc(1, sizeof(HWND__)));
+    Window *window = static_cast<Window *>(calloc(1, sizeof(Window)));
     if (window == nullptr) return nullptr;
     window->pixels = static_cast<uint32_t *>(
         calloc(static_cast<size_t>(width) * static_cast<size_t>(height), sizeof(uint32_t)));
@@ -73,56 +124,104 @@ WINSYS_API HWND WsCreateWindow(int32_t width, int32_t height) {
         free(window);
         return nullptr;
     }
-    window->magic = kWindowMagic;
     window->width = width;
     window->height = height;
-    window->deviceContext.window = window;
-    return window;
+    {
+        std::lock_guard<std::mutex> hold(gLock);
+        for (uint32_t slot = 0; slot < kSlots; ++slot) {
+            if (gSlots[slot].window != nullptr) continue;
+            gSlots[slot].window = window;
+            return WindowHandle(slot);
+        }
+    }
+    free(window->pixels);
+    free(window);
+    return nullptr;
 }
 
-WINSYS_API void WsDestroyWindow(HWND window) {
-    if (!IsWindow(window)) return;
-    window->magic = 0;
+WINSYS_API void WsDestroyWindow(HWND handle) {
+    Window *window = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(gLock);
+        uint32_t slot = SlotOf(reinterpret_cast<uintptr_t>(handle), HandleKind::Window);
+        if (slot == kSlots) return;
+        window = gSlots[slot].window;
+        gSlots[slot].window = nullptr;
+        gSlots[slot].generation = (gSlots[slot].generation + 1) % kGenerations;
+    }
     free(window->pixels);
     free(window);
 }
 
-WINSYS_API const uint32_t *WsWindowPixels(HWND window, int32_t *width, int32_t *height) {
-    if (!IsWindow(window)) return nullptr;
+WINSYS_API const uint32_t *WsWindowPixels(HWND handle, int32_t *width, int32_t *height) {
+    std::lock_guard<std::mutex> hold(gLock);
+    Window *window = Find(handle);
+    if (window == nullptr) return nullptr;
     if (width != nullptr) *width = window->width;
     if (height != nullptr) *height = window->height;
     return window->pixels;
 }
 
-WINSYS_API uint32_t WsPresentCount(HWND window) { return IsWindow(window) ? window->presents : 0; }
+WINSYS_API uint32_t WsPresentCount(HWND handle) {
+    std::lock_guard<std::mutex> hold(gLock);
+    Window *window = Find(handle);
+    return window != nullptr ? window->presents : 0;
+}
 
-WINSYS_API HDC GetDC(HWND window) { return IsWindow(window) ? &window->deviceContext : nullptr; }
+// Each window has one device context for its whole life, as a window of its
+// own DC has on Windows: GetDC gives it every time and ReleaseDC leaves it
+// valid.
+WINSYS_API HDC GetDC(HWND window) {
+    std::lock_guard<std::mutex> hold(gLock);
+    uint32_t slot = SlotOf(reinterpret_cast<uintptr_t>(window), HandleKind::Window);
+    return slot < kSlots ? DeviceContextHandle(slot) : nullptr;
+}
 
 WINSYS_API int32_t ReleaseDC(HWND window, HDC deviceContext) {
-    return IsWindow(window) && deviceContext == &window->deviceContext ? 1 : 0;
+    std::lock_guard<std::mutex> hold(gLock);
+    uint32_t slot = SlotOf(reinterpret_cast<uintptr_t>(window), HandleKind::Window);
+    if (slot == kSlots) return 0;
+    return SlotOf(reinterpret_cast<uintptr_t>(deviceContext), HandleKind::DeviceContext) == slot
+               ? 1
+               : 0;
 }
 
 WINSYS_API int32_t GetDeviceCaps(HDC, int32_t) {
-    return 0; // true-colour surfaces: no palette, no raster extras
+    return 0; // true-colour surfaces: no palette, no raster extras; 0 is also the failure
 }
 
-WINSYS_API HGDIOBJ GetCurrentObject(HDC, UINT) { return nullptr; }
+WINSYS_API HGDIOBJ GetCurrentObject(HDC, UINT) {
+    return nullptr; // no palette is ever selected; null is also the failure
+}
 
-WINSYS_API HPALETTE SelectPalette(HDC, HPALETTE, BOOL) { return nullptr; }
+WINSYS_API HPALETTE SelectPalette(HDC, HPALETTE, BOOL) {
+    return nullptr; // there was no previous palette; null is also the failure
+}
 
-WINSYS_API UINT RealizePalette(HDC) { return 0; }
+WINSYS_API UINT RealizePalette(HDC deviceContext) {
+    return IsDeviceContext(deviceContext) ? 0 : kGdiError;
+}
 
-WINSYS_API UINT GetSystemPaletteEntries(HDC, UINT start, UINT count, PALETTEENTRY *entries) {
-    if (entries == nullptr || start >= 256) return 0;
+WINSYS_API UINT GetSystemPaletteEntries(HDC deviceContext, UINT start, UINT count,
+                                        PALETTEENTRY *entries) {
+    if (entries == nullptr || start >= 256 || !IsDeviceContext(deviceContext)) return 0;
     if (count > 256 - start) count = 256 - start;
-    for (UINT i = 0; i < count; ++i) entries[i] = SystemColour(start + i);
+    for (UINT i = 0; i < count; ++i)
+        entries[i] = SystemColour(start + i);
     return count;
 }
 
-WINSYS_API HWND WindowFromDC(HDC deviceContext) { return WindowOf(deviceContext); }
+WINSYS_API HWND WindowFromDC(HDC deviceContext) {
+    std::lock_guard<std::mutex> hold(gLock);
+    uint32_t slot = SlotOf(reinterpret_cast<uintptr_t>(deviceContext), HandleKind::DeviceContext);
+    return slot < kSlots ? WindowHandle(slot) : nullptr;
+}
 
-WINSYS_API BOOL GetClientRect(HWND window, RECT *rect) {
-    if (!IsWindow(window) || rect == nullptr) return 0;
+WINSYS_API BOOL GetClientRect(HWND handle, RECT *rect) {
+    if (rect == nullptr) return 0;
+    std::lock_guard<std::mutex> hold(gLock);
+    Window *window = Find(handle);
+    if (window == nullptr) return 0;
     rect->left = 0;
     rect->top = 0;
     rect->right = window->width;
@@ -134,21 +233,23 @@ WINSYS_API BOOL GetClientRect(HWND window, RECT *rect) {
 // clipped to it. Only full-image transfers from scan line 0 are taken apart;
 // that is all a frame presentation sends.
 WINSYS_API int32_t SetDIBitsToDevice(HDC deviceContext, int32_t x, int32_t y, DWORD width,
-                                     DWORD height, int32_t sourceX, int32_t sourceY,
-                                     UINT startScan, UINT scanLines, const void *bits,
-                                     const BITMAPINFO *info, UINT colourUse) {
-    HWND window = WindowOf(deviceContext);
-    if (window == nullptr || bits == nullptr || info == nullptr || colourUse != DIB_RGB_COLORS)
-        return 0;
+                                     DWORD height, int32_t sourceX, int32_t sourceY, UINT startScan,
+                                     UINT scanLines, const void *bits, const BITMAPINFO *info,
+                                     UINT colourUse) {
+    if (bits == nullptr || info == nullptr || colourUse != DIB_RGB_COLORS) return 0;
     const BITMAPINFOHEADER &header = info->bmiHeader;
     if (header.biBitCount != 32 || header.biCompression != BI_RGB || header.biWidth <= 0 ||
         header.biHeight == 0 || startScan != 0)
         return 0;
     int64_t dibWidth = header.biWidth;
-    int64_t dibHeight = header.biHeight < 0 ? -static_cast<int64_t>(header.biHeight) : header.biHeight;
+    int64_t dibHeight =
+        header.biHeight < 0 ? -static_cast<int64_t>(header.biHeight) : header.biHeight;
     bool topDown = header.biHeight < 0;
     if (scanLines > dibHeight) scanLines = static_cast<UINT>(dibHeight);
     const uint32_t *source = static_cast<const uint32_t *>(bits);
+    std::lock_guard<std::mutex> hold(gLock);
+    Window *window = FindByDeviceContext(deviceContext);
+    if (window == nullptr) return 0;
     for (int64_t row = 0; row < static_cast<int64_t>(height); ++row) {
         int64_t destinationY = y + row;
         int64_t sourceRow = sourceY + row;

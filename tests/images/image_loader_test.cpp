@@ -196,6 +196,154 @@ TEST_F(ImageLoaderTest, ImagesBeyondTheSizeLimitsAreTooLarge) {
     EXPECT_EQ(LoadNamed("big.png"), ImageServiceOk);
 }
 
+namespace {
+
+void Put16(std::vector<uint8_t> &bytes, size_t at, uint32_t value) {
+    bytes[at] = static_cast<uint8_t>(value);
+    bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+void Put32(std::vector<uint8_t> &bytes, size_t at, uint32_t value) {
+    Put16(bytes, at, value);
+    Put16(bytes, at + 2, value >> 16);
+}
+
+// A TGA header (origin at the top) followed by the given bytes.
+struct TgaLayout {
+    uint8_t idLength = 0;
+    uint8_t colourMapType = 0;
+    uint8_t imageType = 2;
+    uint16_t paletteStart = 0;
+    uint16_t paletteLength = 0;
+    uint8_t paletteBits = 0;
+    uint16_t width = 1;
+    uint16_t height = 1;
+    uint8_t pixelBits = 24;
+};
+std::vector<uint8_t> Tga(const TgaLayout &layout, const std::vector<uint8_t> &after) {
+    std::vector<uint8_t> bytes(18, 0);
+    bytes[0] = layout.idLength;
+    bytes[1] = layout.colourMapType;
+    bytes[2] = layout.imageType;
+    Put16(bytes, 3, layout.paletteStart);
+    Put16(bytes, 5, layout.paletteLength);
+    bytes[7] = layout.paletteBits;
+    Put16(bytes, 12, layout.width);
+    Put16(bytes, 14, layout.height);
+    bytes[16] = layout.pixelBits;
+    bytes[17] = 0x20;
+    bytes.insert(bytes.end(), after.begin(), after.end());
+    return bytes;
+}
+
+// A BMP with a 40-byte header, `paletteEntries` colours and then the bytes.
+std::vector<uint8_t> Bmp(int32_t width, int32_t height, uint16_t bits, uint32_t compression,
+                         uint32_t paletteEntries, const std::vector<uint8_t> &after) {
+    uint32_t masks = compression == 3 ? 12 : 0;
+    std::vector<uint8_t> bytes(54 + masks + 4 * paletteEntries, 0);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    Put32(bytes, 10, static_cast<uint32_t>(bytes.size()));
+    Put32(bytes, 14, 40);
+    Put32(bytes, 18, static_cast<uint32_t>(width));
+    Put32(bytes, 22, static_cast<uint32_t>(height));
+    Put16(bytes, 26, 1);
+    Put16(bytes, 28, bits);
+    Put32(bytes, 30, compression);
+    Put32(bytes, 46, paletteEntries);
+    if (compression == 3) {
+        Put32(bytes, 54, 0xF800);
+        Put32(bytes, 58, 0x07E0);
+        Put32(bytes, 62, 0x001F);
+    }
+    bytes.insert(bytes.end(), after.begin(), after.end());
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(ImageLoaderTest, FilesFarShorterThanTheirPixelsAreRefusedBeforeDecoding) {
+    // A few hundred bytes declaring millions of pixels: the decoder would take
+    // the whole image's memory and fill it before finding the file short. The
+    // grey one needs the whole decode memory cap, so it used to count as too
+    // large only after a full decode; it is cut short all the same.
+    const std::vector<uint8_t> some(300, 0x40);
+    const std::vector<uint8_t> palette(3 * 256, 0x80);
+    std::vector<uint8_t> paletteThenSome = palette;
+    paletteThenSome.insert(paletteThenSome.end(), some.begin(), some.end());
+    TgaLayout indexed{.colourMapType = 1,
+                      .imageType = 1,
+                      .paletteLength = 256,
+                      .paletteBits = 24,
+                      .width = 8000,
+                      .height = 8000,
+                      .pixelBits = 8};
+    TgaLayout indexedRuns = indexed;
+    indexedRuns.imageType = 9;
+    const std::pair<const char *, std::vector<uint8_t>> files[] = {
+        {"raw.tga", Tga({.width = 8000, .height = 8000}, some)},
+        {"runs.tga", Tga({.imageType = 10, .width = 11522, .height = 4096}, some)},
+        {"grey_runs.tga",
+         Tga({.imageType = 11, .width = 16384, .height = 16384, .pixelBits = 8}, some)},
+        {"indexed.tga", Tga(indexed, paletteThenSome)},
+        {"indexed_runs.tga", Tga(indexedRuns, paletteThenSome)},
+        {"rgb.bmp", Bmp(8000, 8000, 24, 0, 0, some)},
+        {"top_down.bmp", Bmp(8000, -8000, 24, 0, 0, some)},
+        {"indexed.bmp", Bmp(8000, 8000, 8, 0, 256, some)},
+        {"bit_fields.bmp", Bmp(8000, 8000, 16, 3, 0, some)},
+    };
+    for (const auto &[name, bytes] : files) {
+        folder.WriteBytes(name, bytes);
+        uint64_t allocations = Services().allocations;
+        EXPECT_EQ(LoadNamed(name), ImageFileCorrupt) << name;
+        ExpectUntouched();
+        EXPECT_EQ(Services().allocations, allocations) << name << ": the decoder ran";
+    }
+}
+
+TEST_F(ImageLoaderTest, FilesHoldingTheLeastTheirPixelsNeedStillLoad) {
+    // At the screen's bounds: each loads whole, and one byte less is cut short.
+    // 600 pixels of one colour in five run packets of 128 pixels at most.
+    std::vector<uint8_t> runs;
+    for (uint8_t count : {0xFF, 0xFF, 0xFF, 0xFF, 0x80 | 87})
+        runs.insert(runs.end(), {count, 0x30, 0x20, 0x10});
+    // An identification field, a skipped palette start and two-byte entries.
+    std::vector<uint8_t> paletteAndIndices = {0xAA, 0xBB, 0xCC, 0xDD, 0xEE};
+    paletteAndIndices.insert(paletteAndIndices.end(), {0, 0, 0xFF, 0x7F, 0x1F, 0});
+    paletteAndIndices.insert(paletteAndIndices.end(), {2, 1, 0, 2, 1, 0});
+    TgaLayout indexed{.idLength = 2,
+                      .colourMapType = 1,
+                      .imageType = 1,
+                      .paletteStart = 3,
+                      .paletteLength = 3,
+                      .paletteBits = 16,
+                      .width = 3,
+                      .height = 2,
+                      .pixelBits = 8};
+    // Rows of 15 bytes padded to 16; the last row's padding left out.
+    std::vector<uint8_t> rows(16 * 2 + 15, 0x55);
+    struct Case {
+        const char *name;
+        std::vector<uint8_t> bytes;
+        int32_t width, height;
+        uint8_t firstRed;
+    };
+    const Case cases[] = {
+        {"runs.tga", Tga({.imageType = 10, .width = 300, .height = 2}, runs), 300, 2, 0x10},
+        {"indexed.tga", Tga(indexed, paletteAndIndices), 3, 2, 0},
+        {"unpadded.bmp", Bmp(5, 3, 24, 0, 0, rows), 5, 3, 0x55},
+    };
+    for (const Case &c : cases) {
+        std::string cut = std::string("cut.") + c.name;
+        folder.WriteBytes(c.name, c.bytes);
+        folder.WriteBytes(cut, std::vector<uint8_t>(c.bytes.begin(), c.bytes.end() - 1));
+        ASSERT_EQ(LoadNamed(c.name), ImageServiceOk) << c.name;
+        EXPECT_EQ(image.width, c.width) << c.name;
+        EXPECT_EQ(image.height, c.height) << c.name;
+        EXPECT_EQ(delivered.rows.back()[3 * (c.width - 1)], c.firstRed) << c.name;
+        EXPECT_EQ(LoadNamed(cut.c_str()), ImageFileCorrupt) << cut;
+    }
+}
+
 TEST_F(ImageLoaderTest, EveryRefusedBlockGivesNoMemoryAndLeaksNothing) {
     RgbImage source(24, 16, [](int32_t x, int32_t y) { return Quadrants(x, y, 24, 16); });
     for (ImageFormat format : {ImageFormat::Png, ImageFormat::Jpeg, ImageFormat::Bmp}) {

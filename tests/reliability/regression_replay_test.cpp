@@ -20,6 +20,7 @@
 #include "host_files.h"
 #include "platform/services/image_loader.h"
 #include "platform/services/jpeg_screening.h"
+#include "platform/services/pixel_data_screening.h"
 
 namespace {
 
@@ -108,23 +109,24 @@ class RegressionReplay : public DriverTest {
 // What the loader must answer for the findings kept so far. The JPEG tables
 // overflowed inside the decoder's own record, where only the clang fuzz
 // build sees the write: the refusal is what every other build can check.
+// The short TGA once made the decoder fill 141 MB before it failed.
 struct KeptFinding {
     const char *name;
     int32_t result;       // of both loads
-    bool refusedByScreen; // the JPEG screen turns it away before the decoder
+    bool refusedByScreen; // a screen turns it away before the decoder
 };
 
 const KeptFinding kKeptFindings[] = {
     {"jpeg_dht_counts_cut_short.jpg", ImageFileCorrupt, true},
     {"jpeg_dht_after_padding.jpg", ImageFileCorrupt, true},
     {"jpeg_dht_length_leftover.jpg", ImageFileCorrupt, true},
-    {"tga_short_file_huge_size.tga", ImageFileCorrupt, false},
+    {"tga_short_file_huge_size.tga", ImageFileCorrupt, true},
 };
 
 bool ScreenRefuses(const fs::path &file) {
     FILE *stream = fopen(file.string().c_str(), "rb");
     if (stream == nullptr) return false;
-    bool sound = JpegTablesAreSound(stream);
+    bool sound = JpegTablesAreSound(stream) && PixelDataCanBeWhole(stream);
     fclose(stream);
     return !sound;
 }
