@@ -2,17 +2,38 @@
 // ColourRGB, and the clamp that text, cursor and background colours get.
 #pragma once
 
+#include <stdint.h>
 #include <string.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "host_records.h"
+
+// trunc(value) toward zero, taken modulo 2^32. Products beyond the 64-bit
+// integers (|value| >= 9.2e18) and NaN have no defined conversion; they give 0.
+inline uint32_t TruncToWordWide(double value) {
+    if (!(value > -9.2e18 && value < 9.2e18)) return 0u;
+    return static_cast<uint32_t>(static_cast<int64_t>(value));
+}
 
 // trunc(c x 255) per channel, formed in double precision, combined in 32-bit
 // wrap-around arithmetic; components outside [0, 1] carry into their
 // neighbours, as the host expects of unclamped colours.
+//
+// Unless a component lies far outside [0, 1] its product fits in 32 bits,
+// where one SSE2 conversion is the whole answer (the 64-bit conversion is an
+// x87 round trip on the 32-bit targets). That conversion answers INT32_MIN
+// for whatever does not fit, NaN included, and only those values (and -2^31
+// itself, which the wide rule gives back unchanged) take the wide rule.
 inline uint32_t TruncToWord(double value) {
-    // Out-of-range and NaN products have no defined conversion; they give 0.
-    if (!(value > -9.2e18 && value < 9.2e18)) return 0u;
-    return static_cast<uint32_t>(static_cast<int64_t>(value));
+#if defined(__SSE2__)
+    const int32_t narrow = _mm_cvttsd_si32(_mm_set_sd(value));
+    if (narrow != INT32_MIN) [[likely]]
+        return static_cast<uint32_t>(narrow);
+#endif
+    return TruncToWordWide(value);
 }
 
 inline uint32_t ScaleComponent(float component) {

@@ -42,17 +42,19 @@ int32_t DrawString(Channel *channel, const Point2 *position, const char *text) {
     }
     R3dSetState(context, R3dDrawColour, channel->textColourPacked);
 
-    int32_t rowBytes = RowBytesFor(width);
+    // The cell size is read from the block at each glyph rather than held:
+    // the loop then keeps all it needs in registers across the calls.
+    const int32_t rowBytes = RowBytesFor(width);
     const uint8_t *glyphs = GlyphArea(block);
     uint32_t penX = x;
-    for (size_t i = 0; i < length; ++i) {
-        uint16_t offset = block->glyphOffset[static_cast<uint8_t>(text[i])];
+    for (const char *c = text; *c != '\0'; ++c) {
+        uint16_t offset = block->glyphOffset[static_cast<uint8_t>(*c)];
         if (offset != NoGlyph) {
-            R3dBitmap(context, 0, kOneBitPerPixel, static_cast<uint16_t>(width),
-                      static_cast<uint16_t>(height), rowBytes, 0, 0, static_cast<int32_t>(penX),
-                      static_cast<int32_t>(y), 0, glyphs + offset);
+            R3dBitmap(context, 0, kOneBitPerPixel, static_cast<uint16_t>(block->width),
+                      static_cast<uint16_t>(block->height), rowBytes, 0, 0,
+                      static_cast<int32_t>(penX), static_cast<int32_t>(y), 0, glyphs + offset);
         }
-        penX += static_cast<uint32_t>(width);
+        penX += static_cast<uint32_t>(static_cast<int32_t>(block->width));
     }
 
     EndOverlayDraw(context);

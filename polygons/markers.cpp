@@ -24,31 +24,36 @@ SavedStates gSavedStates;
 PositionVertex gMarkerVertices[MarkerOutlineVertices];
 
 // Tips left, top, right, bottom of the centre, each coordinate rounded to a
-// single-precision float.
+// single-precision float. The record is read once, before any tip is
+// written, and every tip goes out whole: no reading back a half-written tip.
 void BuildTips(const MarkerPoint *point) {
-    const float s = point->halfSize;
-    gMarkerVertices[0] = PositionVertex{point->x - s, point->y, point->z};
-    gMarkerVertices[1] = PositionVertex{point->x, point->y - s, point->z};
-    gMarkerVertices[2] = PositionVertex{point->x + s, point->y, point->z};
-    gMarkerVertices[3] = PositionVertex{point->x, point->y + s, point->z};
-    gMarkerVertices[4] = gMarkerVertices[0];
+    const float x = point->x, y = point->y, z = point->z, s = point->halfSize;
+    const PositionVertex left{x - s, y, z};
+    gMarkerVertices[0] = left;
+    gMarkerVertices[1] = PositionVertex{x, y - s, z};
+    gMarkerVertices[2] = PositionVertex{x + s, y, z};
+    gMarkerVertices[3] = PositionVertex{x, y + s, z};
+    gMarkerVertices[4] = left;
 }
 
-int32_t DrawMarker(Viewport *viewport, const MarkerPoint *point, int32_t primitive,
-                   int32_t vertexCount) {
-    R3dContext context = ContextOf(viewport);
+// One body per marker kind, so each slot is its routine (no shared body
+// behind a jump). The colour and the tips are made first, so that the
+// calls follow each other with only the context to carry.
+template <int32_t Primitive, int32_t VertexCount>
+int32_t DrawMarker(Viewport *viewport, const MarkerPoint *point) {
+    const R3dContext context = ContextOf(viewport);
+    const PackedColour colour = PackOpaque(point->colour);
+    BuildTips(point);
+
     gSavedStates.enabledBits = R3dGetState(context, 1);
     gSavedStates.secondWord = R3dGetState(context, 2);
-
     R3dSetState(context, R3dDisableBits, R3dBitBlend);
     R3dSetState(context, R3dDisableBits, R3dBitGouraud);
     R3dSetState(context, R3dDisableBits, R3dBitTexture);
     R3dSetState(context, R3dDisableBits, R3dBitAlphaTest);
-    R3dSetState(context, R3dDrawColour, PackOpaque(point->colour));
-
-    BuildTips(point);
-    R3dPrimitive(context, primitive, FormatPosition, static_cast<uint16_t>(vertexCount),
-                 sizeof(PositionVertex), gMarkerVertices);
+    R3dSetState(context, R3dDrawColour, colour);
+    R3dPrimitive(context, Primitive, FormatPosition, VertexCount, sizeof(PositionVertex),
+                 gMarkerVertices);
 
     R3dSetState(context, R3dEnableBits, gSavedStates.enabledBits);
     return R3dSetState(context, R3dDisableBits, gSavedStates.secondWord);
@@ -57,13 +62,13 @@ int32_t DrawMarker(Viewport *viewport, const MarkerPoint *point, int32_t primiti
 } // namespace
 
 int32_t DrawMarkerPoints(Viewport *viewport, const MarkerPoint *point) {
-    return DrawMarker(viewport, point, R3dPoints, MarkerTips);
+    return DrawMarker<R3dPoints, MarkerTips>(viewport, point);
 }
 
 int32_t DrawMarkerWire(Viewport *viewport, const MarkerPoint *point) {
-    return DrawMarker(viewport, point, R3dLineStrip, MarkerOutlineVertices);
+    return DrawMarker<R3dLineStrip, MarkerOutlineVertices>(viewport, point);
 }
 
 int32_t DrawMarkerSolid(Viewport *viewport, const MarkerPoint *point) {
-    return DrawMarker(viewport, point, R3dQuad, MarkerTips);
+    return DrawMarker<R3dQuad, MarkerTips>(viewport, point);
 }

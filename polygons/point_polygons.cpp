@@ -9,7 +9,7 @@ namespace {
 
 // One array for the whole driver: the points of one polygon at a time.
 union PointVertices {
-    PositionVertex position[PolygonMaxVertices];
+    PositionVertex position[PositionArrayEntries];
     ColourVertex colour[PolygonMaxVertices];
 };
 
@@ -31,9 +31,10 @@ int32_t DrawPointsFlat(Viewport *viewport, const struct Polygon *polygon) {
 int32_t DrawPointsSmooth(Viewport *viewport, const struct Polygon *polygon) {
     R3dContext context = ContextOf(viewport);
     int32_t count = UsedVertexCount(polygon);
-    float alpha = VertexAlpha(polygon);
-    for (int32_t i = 0; i < count; ++i)
-        WriteColour(&gPointVertices.colour[i], polygon->vertices[i], alpha);
+    WithAlphaFor(count, VertexAlpha(polygon), [&](const auto &alpha) {
+        for (int32_t i = 0; i < count; ++i)
+            WriteColour(&gPointVertices.colour[i], polygon->vertices[i], alpha);
+    });
     return R3dPrimitive(context, R3dPoints, FormatPositionColour, static_cast<uint16_t>(count),
                         sizeof(ColourVertex), &gPointVertices);
 }

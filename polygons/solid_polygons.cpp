@@ -13,7 +13,7 @@ namespace {
 // One array for the whole driver, room for 16 vertices of the widest layout;
 // calls arrive one at a time on the host's thread.
 union SolidVertices {
-    PositionVertex position[PolygonMaxVertices];
+    PositionVertex position[PositionArrayEntries];
     ColourVertex colour[PolygonMaxVertices];
     TextureVertex texture[PolygonMaxVertices];
     TextureColourVertex textureColour[PolygonMaxVertices];
@@ -72,12 +72,16 @@ int32_t DrawSolidSmooth(Viewport *viewport, const struct Polygon *polygon) {
     const TextureEntry *texture = FindTexture(viewport, polygon);
     if (texture == nullptr) {
         R3dSetState(context, R3dDisableBits, R3dBitTexture);
-        for (int32_t i = 0; i < count; ++i)
-            WriteColour(&gSolidVertices.colour[i], polygon->vertices[i], alpha);
+        WithAlphaFor(count, alpha, [&](const auto &vertexAlpha) {
+            for (int32_t i = 0; i < count; ++i)
+                WriteColour(&gSolidVertices.colour[i], polygon->vertices[i], vertexAlpha);
+        });
         return DrawSolid(context, count, FormatPositionColour, sizeof(ColourVertex));
     }
     SendTexture(context, texture);
-    for (int32_t i = 0; i < count; ++i)
-        WriteTextureColour(&gSolidVertices.textureColour[i], polygon->vertices[i], alpha);
+    WithAlphaFor(count, alpha, [&](const auto &vertexAlpha) {
+        for (int32_t i = 0; i < count; ++i)
+            WriteTextureColour(&gSolidVertices.textureColour[i], polygon->vertices[i], vertexAlpha);
+    });
     return DrawSolid(context, count, FormatPositionTextureColour, sizeof(TextureColourVertex));
 }

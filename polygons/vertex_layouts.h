@@ -6,6 +6,10 @@
 #include <stddef.h>
 #include <string.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "../driver/host_records.h"
 
 // Each code is the sum of what the layout carries: 1 position, 2 colour with
@@ -63,8 +67,8 @@ inline int32_t PrimitiveForCount(int32_t count) {
 }
 
 // The host's coordinates, colours and texture values pass bit for bit (NaN
-// payloads included), so they are moved as bytes, never through a float
-// register. Only alpha is computed by the driver.
+// payloads included), so they are moved as bytes, never through float
+// arithmetic. Only alpha is computed by the driver.
 inline void CopyBits(float *destination, const float &source) {
     memcpy(destination, &source, sizeof(float));
 }
@@ -75,61 +79,101 @@ template <typename Layout> inline void CopyPosition(Layout *out, const Vertex &v
     CopyBits(&out->z, vertex.z);
 }
 
-template <typename Layout> inline void CopyTexture(Layout *out, const Vertex &vertex) {
-    CopyBits(&out->w, vertex.w);
-    CopyBits(&out->u, vertex.u);
-    CopyBits(&out->v, vertex.v);
+inline void WritePosition(PositionVertex *out, const Vertex &vertex) { CopyPosition(out, vertex); }
+
+// The other layouts are written with wide moves where the record has their
+// fields side by side: x, y, z with the word after them (16 bytes), u and v
+// (8 bytes), red, green, blue with the word after them (16 bytes). The extra
+// word of x, y, z lands on a field of the same vertex that a later move
+// writes over, so nothing is written past the vertex and every field still
+// holds the record's bits.
+inline void Copy16(void *destination, const void *source) { memcpy(destination, source, 16); }
+inline void Copy8(void *destination, const void *source) { memcpy(destination, source, 8); }
+
+static_assert(offsetof(Vertex, x) + 16 <= offsetof(Vertex, w));
+static_assert(offsetof(Vertex, v) == offsetof(Vertex, u) + 4);
+static_assert(offsetof(Vertex, colour) + 16 <= sizeof(Vertex));
+static_assert(offsetof(ColourVertex, red) == 12 && offsetof(ColourVertex, alpha) == 24);
+static_assert(offsetof(TextureVertex, w) == 12 && offsetof(TextureVertex, v) == 20);
+static_assert(offsetof(TextureColourVertex, w) == 12 && offsetof(TextureColourVertex, v) == 20 &&
+              offsetof(TextureColourVertex, red) == 24 &&
+              offsetof(TextureColourVertex, alpha) == 36);
+
+// The alpha word of the colour layouts, in one of two forms. A stored alpha
+// takes a 4-byte store of its own over the word that red, green, blue (+1)
+// left after blue; a merged alpha is set over that word in a register (SSE2;
+// bitwise operations only, so the words keep their bits) and the four go out
+// in one 16-byte store. Merging costs a set-up per polygon and an operation
+// per vertex and saves a store per vertex: measured, it pays from
+// MergedAlphaFromVertices vertices on.
+inline constexpr int32_t MergedAlphaFromVertices = 8;
+
+struct StoredAlpha {
+    float value;
+};
+
+template <typename Layout>
+inline void WriteColourAndAlpha(Layout *out, const Vertex &vertex, const StoredAlpha &alpha) {
+    Copy16(&out->red, &vertex.colour.red); // red green blue (+1)
+    CopyBits(&out->alpha, alpha.value);
+}
+
+#if defined(__SSE2__)
+struct MergedAlpha {
+    __m128 lane; // {0, 0, 0, alpha}
+};
+
+inline MergedAlpha MergedAlphaOf(float alpha) {
+    return MergedAlpha{_mm_setr_ps(0.0f, 0.0f, 0.0f, alpha)};
 }
 
 template <typename Layout>
-inline void CopyColour(Layout *out, const Vertex &vertex, const float &alpha) {
-    CopyBits(&out->red, vertex.colour.red);
-    CopyBits(&out->green, vertex.colour.green);
-    CopyBits(&out->blue, vertex.colour.blue);
-    CopyBits(&out->alpha, alpha);
+inline void WriteColourAndAlpha(Layout *out, const Vertex &vertex, const MergedAlpha &alpha) {
+    const __m128 rgbMask = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    _mm_storeu_ps(&out->red,
+                  _mm_or_ps(_mm_and_ps(_mm_loadu_ps(&vertex.colour.red), rgbMask), alpha.lane));
+}
+#else
+using MergedAlpha = StoredAlpha;
+inline MergedAlpha MergedAlphaOf(float alpha) { return MergedAlpha{alpha}; }
+#endif
+
+// write(alpha) with the form of alpha that costs less for count vertices.
+template <typename Write> inline auto WithAlphaFor(int32_t count, float alpha, Write write) {
+    if (count < MergedAlphaFromVertices) return write(StoredAlpha{alpha});
+    return write(MergedAlphaOf(alpha));
 }
 
-inline void WritePosition(PositionVertex *out, const Vertex &vertex) { CopyPosition(out, vertex); }
-
-// The colour and texture layouts are written with 16-byte moves where the
-// record has their fields side by side: x, y, z with the word after them,
-// and red, green, blue with u after them. Each extra word lands on a field
-// of the same vertex that the next, narrower move writes over, so nothing is
-// written past the vertex and every field still holds the record's bits.
-inline void Copy16(void *destination, const void *source) { memcpy(destination, source, 16); }
-
-static_assert(offsetof(Vertex, x) + 16 <= offsetof(Vertex, w));
-static_assert(offsetof(Vertex, colour) + 16 <= sizeof(Vertex));
-static_assert(offsetof(ColourVertex, red) == 12 && offsetof(ColourVertex, alpha) == 24);
-static_assert(offsetof(TextureColourVertex, red) == 24 &&
-              offsetof(TextureColourVertex, alpha) == 36);
-
-inline void WriteColour(ColourVertex *out, const Vertex &vertex, const float &alpha) {
-    Copy16(&out->x, &vertex.x);            // x y z (+1)
-    Copy16(&out->red, &vertex.colour.red); // red green blue (+1)
-    CopyBits(&out->alpha, alpha);
+template <typename Alpha>
+inline void WriteColour(ColourVertex *out, const Vertex &vertex, const Alpha &alpha) {
+    Copy16(&out->x, &vertex.x); // x y z (+1)
+    WriteColourAndAlpha(out, vertex, alpha);
 }
 
 inline void WriteTexture(TextureVertex *out, const Vertex &vertex) {
     Copy16(&out->x, &vertex.x); // x y z (+1)
-    CopyTexture(out, vertex);
+    CopyBits(&out->w, vertex.w);
+    Copy8(&out->u, &vertex.u);
 }
 
-inline void WriteTextureColour(TextureColourVertex *out, const Vertex &vertex, const float &alpha) {
+template <typename Alpha>
+inline void WriteTextureColour(TextureColourVertex *out, const Vertex &vertex, const Alpha &alpha) {
     Copy16(&out->x, &vertex.x); // x y z (+1)
-    CopyTexture(out, vertex);
-    Copy16(&out->red, &vertex.colour.red); // red green blue (+1)
-    CopyBits(&out->alpha, alpha);
+    CopyBits(&out->w, vertex.w);
+    Copy8(&out->u, &vertex.u);
+    WriteColourAndAlpha(out, vertex, alpha);
 }
 
-// The first count vertices of the record in format 1. Every vertex but the
-// last goes as one 16-byte move whose extra word lands on the next vertex's
-// x, written just after; the last takes 12 bytes, so nothing is written past
-// the array.
-inline void WritePositions(PositionVertex *out, const Vertex *vertices, int32_t count) {
-    for (int32_t i = 0; i + 1 < count; ++i)
+// The first count vertices of the record in format 1, each as one 16-byte
+// move whose extra word lands on the next entry's x, written just after, or,
+// after the last, on the spare entry that every format-1 array keeps past
+// its 16 vertices (PositionArrayEntries).
+inline constexpr int32_t PositionArrayEntries = PolygonMaxVertices + 1;
+
+inline void WritePositions(PositionVertex (&out)[PositionArrayEntries], const Vertex *vertices,
+                           int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
         Copy16(&out[i].x, &vertices[i].x);
-    if (count > 0) WritePosition(&out[count - 1], vertices[count - 1]);
 }
 
 // The alpha of the colour layouts, one value for every vertex of a polygon.

@@ -14,6 +14,7 @@ constexpr int32_t AllEdgesFlag = 0x2000;
 // The longest list a record allows: two vertices for each of 16 edges. The
 // closed outline needs 17.
 constexpr int32_t OutlineMaxVertices = 2 * PolygonMaxVertices;
+static_assert(OutlineMaxVertices >= PolygonMaxVertices + 2, "room past the closed outline");
 
 // The outline as vertex indices into the record, and its primitive.
 struct Outline {
@@ -62,8 +63,9 @@ const Outline &BuildSegments(const struct Polygon *polygon) {
 
 // Writes the outline in the layout with write(out, vertex); the closed
 // outline straight from the record, the segments through their indices.
-// writeFollowed(out, vertex) serves where the next vertex of the array is
-// written after it, and may write onto that one.
+// writeFollowed(out, vertex) serves where the next entry of the array is
+// written after it or not used at all, and may write onto that one: the
+// closed outline fills at most 17 of the array's 32 entries.
 template <typename Layout, typename Write, typename WriteFollowed>
 int32_t DrawOutline(Viewport *viewport, const struct Polygon *polygon, Layout *vertices,
                     VertexFormat format, Write write, WriteFollowed writeFollowed) {
@@ -72,7 +74,7 @@ int32_t DrawOutline(Viewport *viewport, const struct Polygon *polygon, Layout *v
         int32_t count = UsedVertexCount(polygon);
         for (int32_t i = 0; i < count; ++i)
             writeFollowed(&vertices[i], polygon->vertices[i]);
-        write(&vertices[count], polygon->vertices[0]);
+        writeFollowed(&vertices[count], polygon->vertices[0]);
         return R3dPrimitive(context, R3dLineStrip, format, static_cast<uint16_t>(count + 1),
                             sizeof(Layout), vertices);
     }
@@ -92,7 +94,7 @@ int32_t DrawWireFlat(Viewport *viewport, const struct Polygon *polygon) {
     return DrawOutline(
         viewport, polygon, gOutlineVertices.position, FormatPosition,
         [](PositionVertex *out, const Vertex &vertex) { WritePosition(out, vertex); },
-        // 16 bytes: the extra word lands on the next vertex's x.
+        // 16 bytes: the extra word lands on the next entry's x.
         [](PositionVertex *out, const Vertex &vertex) { Copy16(&out->x, &vertex.x); });
 }
 
@@ -101,9 +103,11 @@ int32_t DrawWireSmooth(Viewport *viewport, const struct Polygon *polygon) {
     const float alpha = VertexAlpha(polygon);
     // No state 50: each vertex brings its own colour.
     SendTransparency(context, polygon->transparency);
-    auto write = [&alpha](ColourVertex *out, const Vertex &vertex) {
-        WriteColour(out, vertex, alpha);
-    };
-    return DrawOutline(viewport, polygon, gOutlineVertices.colour, FormatPositionColour, write,
-                       write);
+    return WithAlphaFor(UsedVertexCount(polygon), alpha, [&](const auto &vertexAlpha) {
+        auto write = [&vertexAlpha](ColourVertex *out, const Vertex &vertex) {
+            WriteColour(out, vertex, vertexAlpha);
+        };
+        return DrawOutline(viewport, polygon, gOutlineVertices.colour, FormatPositionColour, write,
+                           write);
+    });
 }

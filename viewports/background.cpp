@@ -31,23 +31,32 @@ int32_t TruncPosition(double value) {
 
 double SizeOf(int32_t size) { return static_cast<double>(static_cast<uint32_t>(size)); }
 
+// The background bitmap behind the scene, with the render mode's bit off
+// while it is drawn. Apart from Clear, so that a plain clear carries none
+// of its registers.
+[[gnu::noinline]] int32_t DrawBackgroundImage(R3dContext context, const ViewportState *state) {
+    bool modeBitWasOn = (R3dGetState(context, 1) & kRenderModeBit) != 0;
+    R3dSetState(context, R3dDisableBits, kRenderModeBit);
+    const ImageDesc &image = state->backgroundImage->image;
+    R3dBitmap(context, 0, kBitmapBits, static_cast<uint16_t>(image.width),
+              static_cast<uint16_t>(image.height), image.pitch, 0, 0, state->backgroundX,
+              state->backgroundY, 0, image.pixels);
+    if (modeBitWasOn) R3dSetState(context, R3dEnableBits, kRenderModeBit);
+    return ResultOk;
+}
+
 } // namespace
 
 int32_t Clear(Viewport *viewport, int32_t colourFlag, int32_t depthFlag) {
     R3dContext context = ContextOf(viewport);
-    int32_t mask = (colourFlag != 0 ? kClearColour : 0) | (depthFlag != 0 ? kClearDepth : 0);
+    // Formed without branches: a clear is a handful of instructions around one call.
+    const int32_t mask = kClearColour * static_cast<int32_t>(colourFlag != 0) |
+                         kClearDepth * static_cast<int32_t>(depthFlag != 0);
     if (mask != 0) R3dClearBuffers(context, mask);
 
     const ViewportState *state = viewport->state;
-    if (state->backgroundEnabled == 1 && state->backgroundImage != nullptr) {
-        const ImageDesc &image = state->backgroundImage->image;
-        bool modeBitWasOn = (R3dGetState(context, 1) & kRenderModeBit) != 0;
-        R3dSetState(context, R3dDisableBits, kRenderModeBit);
-        R3dBitmap(context, 0, kBitmapBits, static_cast<uint16_t>(image.width),
-                  static_cast<uint16_t>(image.height), image.pitch, 0, 0, state->backgroundX,
-                  state->backgroundY, 0, image.pixels);
-        if (modeBitWasOn) R3dSetState(context, R3dEnableBits, kRenderModeBit);
-    }
+    if (state->backgroundEnabled == 1 && state->backgroundImage != nullptr)
+        return DrawBackgroundImage(context, state);
     return ResultOk;
 }
 

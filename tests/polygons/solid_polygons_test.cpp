@@ -51,26 +51,30 @@ const LayoutCase kLayoutCases[] = {
 };
 
 // Each layout carries the host's words unchanged, a signalling NaN and a
-// negative zero included, and the one alpha 1 - transparency.
+// negative zero included, and the one alpha 1 - transparency; with few
+// vertices and with many, which write alpha differently.
 TEST_F(PolygonTest, SolidLayoutsCopyVerticesBitForBit) {
     AddTexture(7, 900, 1, 2, 1);
     for (const LayoutCase &c : kLayoutCases) {
-        SCOPED_TRACE(c.name);
-        Viewport *viewport = Drawing(c.mode);
-        struct Polygon polygon = MakePolygon(5);
-        SetBits(polygon.vertices[0].x, 0x7F800001u);            // signalling NaN
-        SetBits(polygon.vertices[1].colour.green, 0xFFC01234u); // negative NaN with payload
-        SetBits(polygon.vertices[2].z, 0x80000000u);            // negative zero
-        SetBits(polygon.vertices[3].w, 0x00000001u);            // smallest subnormal
-        polygon.transparency = 0.25f;
-        polygon.textureId = c.textured ? 7 : 0;
+        for (int32_t count : {5, 16}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << count << " vertices");
+            Viewport *viewport = Drawing(c.mode);
+            struct Polygon polygon = MakePolygon(count);
+            SetBits(polygon.vertices[0].x, 0x7F800001u);            // signalling NaN
+            SetBits(polygon.vertices[1].colour.green, 0xFFC01234u); // negative NaN with payload
+            SetBits(polygon.vertices[2].z, 0x80000000u);            // negative zero
+            SetBits(polygon.vertices[3].w, 0x00000001u);            // smallest subnormal
+            SetBits(polygon.vertices[4].colour.blue, 0x7FA00005u);  // signalling NaN
+            polygon.transparency = 0.25f;
+            polygon.textureId = c.textured ? 7 : 0;
 
-        const PlatformCall primitive = Draw(viewport, polygon).back();
-        EXPECT_EQ(primitive, Primitive(R3dPolygon, c.format, 5, c.stride));
-        std::vector<uint32_t> words = Words(primitive);
-        EXPECT_EQ(words, ExpectedWords(polygon, FirstIndices(5), c.fields, 0.75f));
-        ASSERT_FALSE(words.empty());
-        EXPECT_EQ(words[0], 0x7F800001u);
+            const PlatformCall primitive = Draw(viewport, polygon).back();
+            EXPECT_EQ(primitive, Primitive(R3dPolygon, c.format, count, c.stride));
+            std::vector<uint32_t> words = Words(primitive);
+            EXPECT_EQ(words, ExpectedWords(polygon, FirstIndices(count), c.fields, 0.75f));
+            ASSERT_FALSE(words.empty());
+            EXPECT_EQ(words[0], 0x7F800001u);
+        }
     }
 }
 
