@@ -1,7 +1,7 @@
 // What the per-pixel stage of one primitive needs: the buffers, the flat
 // colour, the bound texture, the depth and blend settings and the attribute
 // planes. The rasterizers fill it once per primitive (the planes once per
-// triangle) and hand it to the span or fragment function chosen for the
+// triangle) and hand it to the rows or fragment function chosen for the
 // primitive's state combination.
 #pragma once
 
@@ -59,12 +59,16 @@ struct FragmentJob {
     Interpolants at;
 };
 
-using SpanFunction = void (*)(const FragmentJob &job, int32_t y, int32_t x0, int32_t x1);
+struct TriangleSetup;
+
+// Draws a set-up triangle's rows in [rowBegin, rowEnd).
+using RowsFunction = void (*)(const FragmentJob &job, const TriangleSetup &setup, int32_t rowBegin,
+                              int32_t rowEnd);
 using FragmentFunction = void (*)(const FragmentJob &job, const PointFragment *fragments,
                                   int32_t count);
 
 struct PixelStage {
-    SpanFunction span;
+    RowsFunction rows;
     FragmentFunction fragments;
 };
 

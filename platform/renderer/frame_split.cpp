@@ -33,7 +33,7 @@ constexpr int32_t kQueuesPerThread = 4;
 
 struct QueuedTriangle {
     TriangleSetup setup;
-    SpanFunction span;
+    RowsFunction rows;
     FragmentJob job;
 };
 
@@ -91,7 +91,7 @@ void DrawBand(const FrameSplit &split, int32_t band) {
             const RowRange range = split.rows[base + i];
             if (range.first >= bandEnd || range.end <= bandFirst) continue;
             const QueuedTriangle &queued = split.queues[base + i];
-            RasterRows(queued.setup, bandFirst, bandEnd, queued.span, queued.job);
+            queued.rows(queued.job, queued.setup, bandFirst, bandEnd);
         }
     }
 }
@@ -195,12 +195,12 @@ void RunOnEveryWorker(FrameSplit &split, void (*task)(void *argument, int32_t wo
     split.done.wait(lock, [&] { return split.running == 0; });
 }
 
-void QueueTriangle(FrameSplit &split, int32_t queue, const TriangleSetup &setup, SpanFunction span,
+void QueueTriangle(FrameSplit &split, int32_t queue, const TriangleSetup &setup, RowsFunction rows,
                    const FragmentJob &job) {
     const size_t at = static_cast<size_t>(queue) * split.capacity + split.counts[queue];
     QueuedTriangle &queued = split.queues[at];
     queued.setup = setup;
-    queued.span = span;
+    queued.rows = rows;
     queued.job = job;
     split.rows[at] = {setup.firstRow, setup.endRow};
     ++split.counts[queue];
@@ -253,7 +253,7 @@ uint32_t SplitQueueCapacity(const FrameSplit &) { return 0; }
 void RunOnEveryWorker(FrameSplit &, void (*task)(void *, int32_t), void *argument) {
     task(argument, 0);
 }
-void QueueTriangle(FrameSplit &, int32_t, const TriangleSetup &, SpanFunction,
+void QueueTriangle(FrameSplit &, int32_t, const TriangleSetup &, RowsFunction,
                    const FragmentJob &) {}
 void RunOverBands(FrameSplit &, void (*draw)(void *, int32_t, int32_t), void *argument) {
     draw(argument, 0, kMaxFrameSide);

@@ -40,7 +40,7 @@ void RunOnEveryWorker(FrameSplit &split, void (*task)(void *argument, int32_t wo
                       void *argument);
 // Records a set-up triangle in a queue, which the caller keeps within
 // SplitQueueCapacity.
-void QueueTriangle(FrameSplit &split, int32_t queue, const TriangleSetup &setup, SpanFunction span,
+void QueueTriangle(FrameSplit &split, int32_t queue, const TriangleSetup &setup, RowsFunction rows,
                    const FragmentJob &job);
 // Runs draw(argument, top, bottom) for the rows [top, bottom) of every band,
 // the bands taken by the workers one at a time; returns when all are done.

@@ -1,18 +1,22 @@
 // The per-pixel stage, specialised at compile time for one state
 // combination: texture fetch, alpha test, depth test and write, colour from
 // the texture and the interpolated or flat colour, blending, and the write.
-// Spans walk one row of a triangle; the fragment form takes the pixels of
+// Spans walk one row of a triangle, inline in the walk of its rows; the
+// fragment form takes the pixels of
 // lines and points with their values already interpolated.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
 
+#include "channel_ramp.h"
 #include "context.h"
 #include "fixed_point.h"
 #include "fragment_job.h"
 #include "frame_colour.h"
+#include "span_sse2.h"
 #include "texture.h"
+#include "triangle_walk.h"
 
 namespace r3d::pipeline {
 
@@ -127,36 +131,8 @@ R3D_INLINE void ShadePixel(const FragmentJob &job, uint32_t *colourPixel, float 
         *colourPixel = FrameWord(red, green, blue);
 }
 
-// A colour channel across one span in 16.16 fixed point, from its values at
-// both ends, so that every step stays between them.
-struct ChannelRamp {
-    int32_t start, step;
-};
-
-R3D_INLINE int32_t UnitsToFixed(float units) {
-    if (!(units > 0.0f)) return 0;
-    if (units >= 255.0f) return 255 << 16;
-    return static_cast<int32_t>(units * 65536.0f);
-}
-
-R3D_INLINE ChannelRamp RampOf(const Plane &plane, float dx, float dy, int32_t count) {
-    float first = plane.atOrigin + plane.perY * dy + plane.perX * dx;
-    float last = first + plane.perX * static_cast<float>(count - 1);
-    int32_t start = UnitsToFixed(first);
-    int32_t end = UnitsToFixed(last);
-    // A double division truncated is exactly the integer quotient here
-    // (|end - start| < 2^24, count < 2^15) and much cheaper than idiv.
-    int32_t step = count > 1 ? static_cast<int32_t>(static_cast<double>(end - start) /
-                                                    static_cast<double>(count - 1))
-                             : 0;
-    return {start, step};
-}
-
-R3D_INLINE uint32_t RampAt(const ChannelRamp &ramp, int32_t k) {
-    return static_cast<uint32_t>(ramp.start + ramp.step * k + 0x8000) >> 16;
-}
-
-template <uint32_t Code> void Span(const FragmentJob &job, int32_t y, int32_t x0, int32_t x1) {
+template <uint32_t Code>
+R3D_INLINE void Span(const FragmentJob &job, int32_t y, int32_t x0, int32_t x1) {
     constexpr PipelineKey key = DecodePipeline(Code);
     const int32_t count = x1 - x0;
     if (count <= 0) return;
@@ -208,6 +184,26 @@ template <uint32_t Code> void Span(const FragmentJob &job, int32_t y, int32_t x0
         }
         ShadePixel<Code>(job, colour + k, depth + k, in);
     }
+}
+
+// The rows of one triangle, each span drawn inline: four pixels at a time
+// where the combination has an SSE2 span and rows are at least four pixels
+// wide, else pixel by pixel.
+template <uint32_t Code>
+void Rows(const FragmentJob &job, const TriangleSetup &setup, int32_t rowBegin, int32_t rowEnd) {
+#if R3D_SPAN_SSE2
+    if constexpr (HasSse2Span(DecodePipeline(Code))) {
+        if (job.pitch >= 4) {
+            const Sse2Triangle shared = PrepareSse2<Code>(job);
+            WalkRows(setup, rowBegin, rowEnd, [&](int32_t y, int32_t x0, int32_t x1) {
+                SpanSse2<Code>(job, shared, y, x0, x1);
+            });
+            return;
+        }
+    }
+#endif
+    WalkRows(setup, rowBegin, rowEnd,
+             [&](int32_t y, int32_t x0, int32_t x1) { Span<Code>(job, y, x0, x1); });
 }
 
 template <uint32_t Code>

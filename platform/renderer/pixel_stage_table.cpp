@@ -10,7 +10,7 @@ namespace {
 
 template <uint32_t Code> constexpr PixelStage StageFor() {
     constexpr uint32_t canonical = EncodePipeline(CanonicalPipeline(DecodePipeline(Code)));
-    return {&pipeline::Span<canonical>, &pipeline::Fragments<canonical>};
+    return {&pipeline::Rows<canonical>, &pipeline::Fragments<canonical>};
 }
 
 template <uint32_t... Codes>

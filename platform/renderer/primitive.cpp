@@ -51,12 +51,12 @@ bool OutsideClip(const ScreenVertex &a, const ScreenVertex &b, const ScreenVerte
 // Draws the triangle now, or queues it when the frame is split over threads.
 void EmitTriangle(Plan &plan, const ScreenVertex &a, const ScreenVertex &b, const ScreenVertex &c) {
     if (plan.split == nullptr) {
-        DrawTriangle(a, b, c, plan.clip, plan.stage.span, plan.job);
+        DrawTriangle(a, b, c, plan.clip, plan.stage.rows, plan.job);
         return;
     }
     TriangleSetup setup;
     if (SetUpTriangle(a, b, c, plan.clip, plan.job, setup))
-        QueueTriangle(*plan.split, plan.queue, setup, plan.stage.span, plan.job);
+        QueueTriangle(*plan.split, plan.queue, setup, plan.stage.rows, plan.job);
 }
 
 void FanTriangle(Plan &plan, const ScreenVertex &a, const ScreenVertex &b, const ScreenVertex &c) {

@@ -1,8 +1,7 @@
-// Triangle set-up and scan conversion. A pixel belongs to the triangle when
-// its centre lies inside, or on a left edge, or on a horizontal top edge
-// (the top-left rule), computed exactly on the snapped vertices: each edge's
-// crossing of every row is walked by an integer quotient and remainder, so
-// two triangles sharing an edge split its pixels between them exactly.
+// Triangle set-up: snapping, the attribute planes and the rows the edge walk
+// (triangle_walk.h) covers. A pixel belongs to the triangle when its centre
+// lies inside, or on a left edge, or on a horizontal top edge (the top-left
+// rule), computed exactly on the snapped vertices.
 #include "triangle_raster.h"
 
 #include <utility>
@@ -11,35 +10,6 @@
 
 namespace r3d {
 namespace {
-
-// The first pixel column whose centre lies at or right of the edge's
-// crossing of the current row: the first pixel in for a left edge, the
-// first pixel out for a right edge.
-struct EdgeWalk {
-    int64_t column, remainder, denominator, columnStep, remainderStep;
-
-    void Start(const Snapped &top, const Snapped &bottom, int64_t row) {
-        int64_t dy = bottom.y - top.y; // > 0
-        int64_t dx = bottom.x - top.x;
-        denominator = kSubpixel * dy;
-        int64_t centreY = row * kSubpixel + kHalfPixel;
-        int64_t numerator = top.x * dy + (centreY - top.y) * dx - kHalfPixel * dy;
-        // The guard band keeps |numerator| below 2^50 and the denominator
-        // below 2^33.
-        int64_t shifted = numerator + denominator - 1; // ceil through floor
-        column = FloorDivBounded(shifted, denominator, remainder);
-        columnStep = FloorDivBounded(kSubpixel * dx, denominator, remainderStep);
-    }
-
-    void Next() {
-        column += columnStep;
-        remainder += remainderStep;
-        if (remainder >= denominator) {
-            ++column;
-            remainder -= denominator;
-        }
-    }
-};
 
 Plane PlaneOf(double a0, double a1, double a2, const double dx[2], const double dy[2], double area,
               double offsetX, double offsetY) {
@@ -78,10 +48,6 @@ void SetUpPlanes(const Snapped &v0, const Snapped &v1, const Snapped &v2, int64_
         at.t = plane(&ScreenVertex::t);
     }
     if (use & kUsesPerspective) at.q = plane(&ScreenVertex::q);
-}
-
-int32_t Clamp(int64_t value, int32_t low, int32_t high) {
-    return static_cast<int32_t>(value < low ? low : (value > high ? high : value));
 }
 
 } // namespace
@@ -125,39 +91,10 @@ bool SetUpTriangle(const ScreenVertex &a, const ScreenVertex &b, const ScreenVer
     return true;
 }
 
-void RasterRows(const TriangleSetup &setup, int32_t rowBegin, int32_t rowEnd, SpanFunction span,
-                const FragmentJob &job) {
-    int64_t row = rowBegin > setup.firstRow ? rowBegin : setup.firstRow;
-    const int64_t end = rowEnd < setup.endRow ? rowEnd : setup.endRow;
-    if (row >= end) return;
-    // The walkers start at any row exactly, so a band of rows gets the same
-    // columns as a walk from the top.
-    EdgeWalk longEdge, shortEdge;
-    longEdge.Start(setup.top, setup.bottom, row);
-    for (int part = 0; part < 2; ++part) {
-        int64_t partEnd = part == 0 ? (setup.middleRow < end ? setup.middleRow : end) : end;
-        if (row >= partEnd) continue;
-        if (part == 0)
-            shortEdge.Start(setup.top, setup.middle, row);
-        else
-            shortEdge.Start(setup.middle, setup.bottom, row);
-        for (; row < partEnd; ++row) {
-            const EdgeWalk &left = setup.middleOnLeft ? shortEdge : longEdge;
-            const EdgeWalk &right = setup.middleOnLeft ? longEdge : shortEdge;
-            int32_t x0 = Clamp(left.column, setup.left, setup.right);
-            int32_t x1 = Clamp(right.column, setup.left, setup.right);
-            if (x0 < x1) span(job, static_cast<int32_t>(row), x0, x1);
-            longEdge.Next();
-            shortEdge.Next();
-        }
-    }
-}
-
 void DrawTriangle(const ScreenVertex &a, const ScreenVertex &b, const ScreenVertex &c,
-                  const ClipRect &clip, SpanFunction span, FragmentJob &job) {
+                  const ClipRect &clip, RowsFunction rows, FragmentJob &job) {
     TriangleSetup setup;
-    if (SetUpTriangle(a, b, c, clip, job, setup))
-        RasterRows(setup, setup.firstRow, setup.endRow, span, job);
+    if (SetUpTriangle(a, b, c, clip, job, setup)) rows(job, setup, setup.firstRow, setup.endRow);
 }
 
 } // namespace r3d

@@ -1,7 +1,7 @@
 // Textures: perspective-correct and affine mapping of a checkerboard on a
 // receding quad against the analytic texel, nearest and bilinear sampling
-// with repeat, modulate and replace, the alpha test, textures that outlive
-// their context, and the size checks.
+// with repeat (also below zero), modulate and replace, the alpha test,
+// textures that outlive their context, and the size checks.
 #include "render_target.h"
 
 namespace r3d_test {
@@ -180,6 +180,27 @@ TEST_F(Texturing, NearestAndBilinearSamplingWithRepeat) {
                 ASSERT_NEAR(Blue(got), expected[2], tolerance) << bilinear << " " << x << "," << y;
             }
     }
+}
+
+TEST_F(Texturing, NearestRepeatsBelowZero) {
+    // Texel columns and rows from the floor of negative coordinates, as
+    // for positive ones.
+    Bind(Make(2, 2, {kRedTexel, kGreenTexel, kBlueTexel, kWhiteTexel}));
+    const uint32_t words[2][2] = {{0x00FF0000u, 0x0000FF00u}, {0x000000FFu, 0x00FFFFFFu}};
+    // u from -2 to 0 and v from -1 to 1 over 40 pixels: no centre lies on
+    // a texel boundary.
+    std::vector<float> data = {0,  0,  0.5f, 1, -2, -1, 40, 0,  0.5f, 1, 0,  -1,
+                               40, 40, 0.5f, 1, 0,  1,  0,  40, 0.5f, 1, -2, 1};
+    ASSERT_EQ(Draw(R3dQuad, 5, data, 6), R3dOk);
+    std::vector<uint32_t> expected(static_cast<size_t>(width) * height, 0);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+            double u = -2 + (x + 0.5) / 20, v = -1 + (y + 0.5) / 20;
+            int i = static_cast<int>(std::floor(u * 2)) & 1,
+                j = static_cast<int>(std::floor(v * 2)) & 1;
+            expected[static_cast<size_t>(y) * width + x] = words[j][i];
+        }
+    ExpectFrame(expected, "nearest below zero");
 }
 
 TEST_F(Texturing, ModulateMultipliesByTheColourAndReplaceIgnoresIt) {

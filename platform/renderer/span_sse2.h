@@ -1,0 +1,268 @@
+// The spans without blending four pixels at a time in SSE2, the only
+// vector instructions every target has: untextured (flat or Gouraud) and
+// nearest-textured with the texel replacing the colour, with or without the
+// depth test and the alpha test. Each lane computes exactly what the scalar
+// loop does for its pixel: the same float operations in the same order for
+// depth and texture coordinates, the same 16.16 integer ramps for colour,
+// the same floor and wrap for texel addresses; the depth and alpha tests
+// become lane masks, so random depths cost no mispredicted branches.
+#pragma once
+
+#if defined(__SSE2__)
+#define R3D_SPAN_SSE2 1
+
+#include <emmintrin.h>
+#include <stddef.h>
+#include <stdint.h>
+
+#include "channel_ramp.h"
+#include "context.h"
+#include "fragment_job.h"
+#include "frame_colour.h"
+
+namespace r3d::pipeline {
+
+// Lane masks of the outcomes the depth function lets pass.
+struct DepthPassMasks {
+    __m128i farther, same, nearer;
+};
+
+[[gnu::always_inline]] inline __m128i MaskIf(bool on) { return _mm_set1_epi32(on ? -1 : 0); }
+
+[[gnu::always_inline]] inline __m128i RampLanes(const ChannelRamp &ramp, int32_t k) {
+    return _mm_add_epi32(_mm_set1_epi32(ramp.start + ramp.step * k),
+                         _mm_set_epi32(3 * ramp.step, 2 * ramp.step, ramp.step, 0));
+}
+
+[[gnu::always_inline]] inline __m128i RampChannel(const ChannelRamp &ramp, int32_t k) {
+    return _mm_srli_epi32(_mm_add_epi32(RampLanes(ramp, k), _mm_set1_epi32(0x8000)), 16);
+}
+
+// FloorToInt in four lanes, with the same limits: NaN gives 0, values
+// beyond +-2^30 saturate there.
+[[gnu::always_inline]] inline __m128i FloorToIntLanes(__m128 value) {
+    const __m128 limit = _mm_set1_ps(1073741824.0f);
+    const __m128 negativeLimit = _mm_set1_ps(-1073741824.0f);
+    __m128i truncated = _mm_cvttps_epi32(value);
+    // Truncation rounds up below zero: one less where it went above.
+    truncated =
+        _mm_add_epi32(truncated, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(truncated), value)));
+    const __m128i high = _mm_castps_si128(_mm_cmpge_ps(value, limit));
+    const __m128i low = _mm_castps_si128(_mm_cmpngt_ps(value, negativeLimit));
+    const __m128i notANumber = _mm_castps_si128(_mm_cmpunord_ps(value, value));
+    const __m128i lowValue = _mm_andnot_si128(notANumber, _mm_set1_epi32(-(1 << 30)));
+    truncated = _mm_or_si128(_mm_and_si128(high, _mm_set1_epi32(1 << 30)),
+                             _mm_andnot_si128(high, truncated));
+    return _mm_or_si128(_mm_and_si128(low, lowValue), _mm_andnot_si128(low, truncated));
+}
+
+// SampleNearest in four lanes: the texel addresses computed together, then
+// four loads (every lane's address lies inside the texture).
+[[gnu::always_inline]] inline __m128i SampleNearestLanes(const TextureView &view, __m128 u,
+                                                         __m128 v) {
+    const __m128i x = _mm_and_si128(FloorToIntLanes(_mm_mul_ps(u, _mm_set1_ps(view.width))),
+                                    _mm_set1_epi32(view.widthMask));
+    const __m128i y = _mm_and_si128(FloorToIntLanes(_mm_mul_ps(v, _mm_set1_ps(view.height))),
+                                    _mm_set1_epi32(view.heightMask));
+    const __m128i index = _mm_or_si128(_mm_sll_epi32(y, _mm_cvtsi32_si128(view.widthShift)), x);
+    alignas(16) int32_t at[4];
+    _mm_store_si128(reinterpret_cast<__m128i *>(at), index);
+    return _mm_set_epi32(
+        static_cast<int32_t>(view.texels[at[3]]), static_cast<int32_t>(view.texels[at[2]]),
+        static_cast<int32_t>(view.texels[at[1]]), static_cast<int32_t>(view.texels[at[0]]));
+}
+
+// The combinations drawn here; the others keep the scalar loop. Bilinear
+// spans measured faster pixel by pixel: their four texel loads and three
+// lerps per pixel leave nothing for lanes to share.
+constexpr bool HasSse2Span(PipelineKey key) {
+    return key.blend == BlendMode::Off && (key.filter == TextureFilter::None ||
+                                           (key.filter == TextureFilter::Nearest && !key.modulate));
+}
+
+// UnitsToFixed in four lanes: 0 for NaN and values not above 0.
+[[gnu::always_inline]] inline __m128i UnitsToFixedLanes(__m128 units) {
+    const __m128i scaled = _mm_cvttps_epi32(_mm_mul_ps(units, _mm_set1_ps(65536.0f)));
+    const __m128i full = _mm_castps_si128(_mm_cmpge_ps(units, _mm_set1_ps(255.0f)));
+    const __m128i positive = _mm_castps_si128(_mm_cmpgt_ps(units, _mm_setzero_ps()));
+    return _mm_and_si128(positive, _mm_or_si128(_mm_and_si128(full, _mm_set1_epi32(255 << 16)),
+                                                _mm_andnot_si128(full, scaled)));
+}
+
+// RampOf for red, green and blue together: the same operations lane by lane.
+[[gnu::always_inline]] inline void ColourRampsOf(__m128 atOrigin, __m128 perX, __m128 perY,
+                                                 float dx, float dy, int32_t count,
+                                                 ChannelRamp ramps[3]) {
+    const __m128 first = _mm_add_ps(_mm_add_ps(atOrigin, _mm_mul_ps(perY, _mm_set1_ps(dy))),
+                                    _mm_mul_ps(perX, _mm_set1_ps(dx)));
+    const __m128 last =
+        _mm_add_ps(first, _mm_mul_ps(perX, _mm_set1_ps(static_cast<float>(count - 1))));
+    const __m128i start = UnitsToFixedLanes(first);
+    __m128i step = _mm_setzero_si128();
+    if (count > 1) {
+        const __m128i difference = _mm_sub_epi32(UnitsToFixedLanes(last), start);
+        const __m128d divisor = _mm_set1_pd(static_cast<double>(count - 1));
+        const __m128i low = _mm_cvttpd_epi32(_mm_div_pd(_mm_cvtepi32_pd(difference), divisor));
+        const __m128i high = _mm_cvttpd_epi32(
+            _mm_div_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(difference, 0xEE)), divisor));
+        step = _mm_unpacklo_epi64(low, high);
+    }
+    alignas(16) int32_t starts[4], steps[4];
+    _mm_store_si128(reinterpret_cast<__m128i *>(starts), start);
+    _mm_store_si128(reinterpret_cast<__m128i *>(steps), step);
+    for (int channel = 0; channel < 3; ++channel)
+        ramps[channel] = {starts[channel], steps[channel]};
+}
+
+// What a triangle's spans share, prepared once per triangle rather than
+// per row (stores to the buffers could alias the job, so the compiler
+// would not hoist it).
+struct Sse2Triangle {
+    __m128 colourAtOrigin, colourPerX, colourPerY; // red, green, blue, 0
+    __m128i flatWord;
+    __m128 depthStep, sStep, tStep, qStep;
+    DepthPassMasks passes;
+    __m128i alphaReference;
+};
+
+template <uint32_t Code>
+[[gnu::always_inline]] inline Sse2Triangle PrepareSse2(const FragmentJob &job) {
+    constexpr PipelineKey key = DecodePipeline(Code);
+    const Interpolants &at = job.at;
+    Sse2Triangle shared{};
+    if constexpr (key.gouraud && key.filter == TextureFilter::None) {
+        shared.colourAtOrigin =
+            _mm_set_ps(0.0f, at.blue.atOrigin, at.green.atOrigin, at.red.atOrigin);
+        shared.colourPerX = _mm_set_ps(0.0f, at.blue.perX, at.green.perX, at.red.perX);
+        shared.colourPerY = _mm_set_ps(0.0f, at.blue.perY, at.green.perY, at.red.perY);
+    }
+    shared.flatWord = _mm_set1_epi32(
+        static_cast<int32_t>(FrameWord(job.flat.red, job.flat.green, job.flat.blue)));
+    if constexpr (key.depth) {
+        shared.depthStep = _mm_set1_ps(at.depth.perX);
+        shared.passes = {MaskIf((job.depthFunction & kDepthFarther) != 0),
+                         MaskIf((job.depthFunction & kDepthSame) != 0),
+                         MaskIf((job.depthFunction & kDepthNearer) != 0)};
+    }
+    if constexpr (key.filter != TextureFilter::None) {
+        shared.sStep = _mm_set1_ps(at.s.perX);
+        shared.tStep = _mm_set1_ps(at.t.perX);
+        if constexpr (key.perspective) shared.qStep = _mm_set1_ps(at.q.perX);
+        // Texel alphas are 0..255: a reference of 255 or more passes none.
+        shared.alphaReference = _mm_set1_epi32(
+            static_cast<int32_t>(job.alphaReference < 255u ? job.alphaReference : 255u));
+    }
+    return shared;
+}
+
+// Needs a row of at least four pixels: the last group of a span shorter
+// than four, or of a span's last few pixels, is the four pixels ending at
+// x1 (or starting at the row's start), with the lanes outside the span's
+// remaining pixels writing back what they read.
+template <uint32_t Code>
+[[gnu::always_inline]] inline void SpanSse2(const FragmentJob &job, const Sse2Triangle &shared,
+                                            int32_t y, int32_t x0, int32_t x1) {
+    constexpr PipelineKey key = DecodePipeline(Code);
+    constexpr bool textured = key.filter != TextureFilter::None;
+    const int32_t count = x1 - x0;
+    const Interpolants &at = job.at;
+    const float dx = static_cast<float>(x0 - at.originX);
+    const float dy = static_cast<float>(y - at.originY);
+    const size_t rowStart = static_cast<size_t>(y) * static_cast<size_t>(job.pitch);
+    uint32_t *colourRow = job.colour + rowStart;
+    float *depthRow = job.depth + rowStart;
+
+    ChannelRamp ramps[3] = {};
+    if constexpr (key.gouraud && !textured)
+        ColourRampsOf(shared.colourAtOrigin, shared.colourPerX, shared.colourPerY, dx, dy, count,
+                      ramps);
+    const ChannelRamp &red = ramps[0], &green = ramps[1], &blue = ramps[2];
+    const __m128i flatWord = shared.flatWord;
+    const __m128 depthStep = shared.depthStep, sStep = shared.sStep, tStep = shared.tStep,
+                 qStep = shared.qStep;
+    const DepthPassMasks passes = shared.passes;
+    const __m128i alphaReference = shared.alphaReference;
+    __m128 depthStart = _mm_setzero_ps();
+    if constexpr (key.depth)
+        depthStart = _mm_set1_ps(at.depth.atOrigin + at.depth.perY * dy + at.depth.perX * dx);
+    __m128 sStart = _mm_setzero_ps(), tStart = _mm_setzero_ps(), qStart = _mm_setzero_ps();
+    if constexpr (textured) {
+        sStart = _mm_set1_ps(at.s.atOrigin + at.s.perY * dy + at.s.perX * dx);
+        tStart = _mm_set1_ps(at.t.atOrigin + at.t.perY * dy + at.t.perX * dx);
+        if constexpr (key.perspective)
+            qStart = _mm_set1_ps(at.q.atOrigin + at.q.perY * dy + at.q.perX * dx);
+    }
+    const __m128i laneIndex = _mm_set_epi32(3, 2, 1, 0);
+
+    // Pixels x0 + k .. x0 + k + 3, those of valid lanes drawn.
+    auto group = [&](int32_t k, __m128i valid) __attribute__((always_inline)) {
+        const __m128 steps = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(k), laneIndex));
+        uint32_t *colour = colourRow + (x0 + k);
+        float *depth = depthRow + (x0 + k);
+        __m128i write = valid;
+        __m128 fragment = _mm_setzero_ps(), stored = _mm_setzero_ps();
+        if constexpr (key.depth) {
+            fragment = _mm_add_ps(depthStart, _mm_mul_ps(depthStep, steps));
+            // ClampDepth: max and min return their second operand for NaN.
+            fragment = _mm_min_ps(_mm_max_ps(fragment, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+            stored = _mm_loadu_ps(depth);
+            __m128i nearerOrSame = _mm_castps_si128(_mm_cmple_ps(fragment, stored));
+            __m128i nearer = _mm_castps_si128(_mm_cmplt_ps(fragment, stored));
+            __m128i pass = _mm_or_si128(
+                _mm_or_si128(_mm_andnot_si128(nearerOrSame, passes.farther),
+                             _mm_and_si128(_mm_andnot_si128(nearer, nearerOrSame), passes.same)),
+                _mm_and_si128(nearer, passes.nearer));
+            write = _mm_and_si128(pass, write);
+        }
+        __m128i word;
+        if constexpr (textured) {
+            // Four pixels all hidden need no texels.
+            if (_mm_movemask_ps(_mm_castsi128_ps(write)) == 0) return;
+            __m128 s = _mm_add_ps(sStart, _mm_mul_ps(sStep, steps));
+            __m128 t = _mm_add_ps(tStart, _mm_mul_ps(tStep, steps));
+            if constexpr (key.perspective) {
+                __m128 q = _mm_add_ps(qStart, _mm_mul_ps(qStep, steps));
+                __m128 usable = _mm_cmpgt_ps(q, _mm_set1_ps(1e-30f));
+                __m128 inverse = _mm_div_ps(_mm_set1_ps(1.0f), q);
+                inverse = _mm_or_ps(_mm_and_ps(usable, inverse),
+                                    _mm_andnot_ps(usable, _mm_set1_ps(1e30f)));
+                s = _mm_mul_ps(s, inverse);
+                t = _mm_mul_ps(t, inverse);
+            }
+            const __m128i texel = SampleNearestLanes(job.texture, s, t);
+            if constexpr (key.alphaTest)
+                write = _mm_and_si128(write,
+                                      _mm_cmpgt_epi32(_mm_srli_epi32(texel, 24), alphaReference));
+            word = _mm_and_si128(texel, _mm_set1_epi32(0x00FFFFFF));
+        } else if constexpr (key.gouraud) {
+            word = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(RampChannel(red, k), 16),
+                                             _mm_slli_epi32(RampChannel(green, k), 8)),
+                                RampChannel(blue, k));
+        } else {
+            word = flatWord;
+        }
+        if constexpr (key.depth) {
+            __m128 writeDepth = _mm_castsi128_ps(write);
+            _mm_storeu_ps(depth, _mm_or_ps(_mm_and_ps(writeDepth, fragment),
+                                           _mm_andnot_ps(writeDepth, stored)));
+        }
+        __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i *>(colour));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(colour),
+                         _mm_or_si128(_mm_and_si128(write, word), _mm_andnot_si128(write, old)));
+    };
+
+    int32_t k = 0;
+    for (; k + 4 <= count; k += 4)
+        group(k, _mm_set1_epi32(-1));
+    if (k < count) {
+        const int32_t first = x1 >= 4 ? x1 - 4 : 0;
+        const __m128i columns = _mm_add_epi32(_mm_set1_epi32(first), laneIndex);
+        const __m128i valid = _mm_and_si128(_mm_cmpgt_epi32(columns, _mm_set1_epi32(x0 + k - 1)),
+                                            _mm_cmplt_epi32(columns, _mm_set1_epi32(x1)));
+        group(first - x0, valid);
+    }
+}
+
+} // namespace r3d::pipeline
+
+#endif
