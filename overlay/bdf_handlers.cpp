@@ -2,6 +2,10 @@
 // they use: each handler takes its arguments from the shared word stream.
 #include "bdf_parser.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <string.h>
 
 #include "bdf_tokenizer.h"
@@ -190,6 +194,46 @@ bool TakeRow(char **position, uint8_t *destination, uint32_t bytesPerRow) {
     return good;
 }
 
+#if defined(__SSE2__)
+// Rows of one byte come five at a time from the 16 bytes at text, which
+// must all lie before the zero byte that ends the text: when the first 15
+// are five rows in the usual form (two hex digits and a delimiter each),
+// their bytes go to destination, one every rowBytes, each delimiter becomes
+// a zero byte as TakeRow would make it, and the answer is true. Otherwise
+// nothing is written.
+bool TakeFiveShortRows(char *text, uint8_t *destination, int32_t rowBytes) {
+    constexpr uint32_t kDigitPlaces = 0x36DB;     // places 0, 1, 3, 4, ... 13
+    constexpr uint32_t kDelimiterPlaces = 0x4924; // places 2, 5, 8, 11, 14
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text));
+    // Decimal digits on the bytes as they are; letters a..f on the bytes with
+    // bit 5 set, which takes A..F with them and adds nothing else to a..f.
+    __m128i fromZero = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    __m128i isDecimal = _mm_cmpeq_epi8(_mm_min_epu8(fromZero, _mm_set1_epi8(9)), fromZero);
+    __m128i fromA = _mm_sub_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+    __m128i isLetter = _mm_cmpeq_epi8(_mm_min_epu8(fromA, _mm_set1_epi8(5)), fromA);
+    uint32_t digits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(isDecimal, isLetter)));
+    __m128i isDelimiter = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))),
+                                       _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
+                                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
+    uint32_t delimiters = static_cast<uint32_t>(_mm_movemask_epi8(isDelimiter));
+    if ((digits & kDigitPlaces) != kDigitPlaces ||
+        (delimiters & kDelimiterPlaces) != kDelimiterPlaces)
+        return false;
+
+    __m128i values =
+        _mm_or_si128(_mm_and_si128(isDecimal, fromZero),
+                     _mm_andnot_si128(isDecimal, _mm_add_epi8(fromA, _mm_set1_epi8(10))));
+    alignas(16) uint8_t value[16];
+    _mm_store_si128(reinterpret_cast<__m128i *>(value), values);
+    for (int32_t k = 0; k < 5; ++k) {
+        destination[k * rowBytes] = static_cast<uint8_t>(value[3 * k] << 4 | value[3 * k + 1]);
+        text[3 * k + 2] = '\0';
+    }
+    return true;
+}
+#endif
+
 } // namespace
 
 int32_t OnBitmap(BdfParseState *state) {
@@ -203,6 +247,32 @@ int32_t OnBitmap(BdfParseState *state) {
     char *position = gBdfTokenPosition;
     int32_t row = 0;
     for (; row < height; ++row) {
+#if defined(__SSE2__)
+        if (bytesPerRow == 1 && height - row >= 5 && position != nullptr &&
+            gBdfTextEnd - position >= 16 && TakeFiveShortRows(position, destination, rowBytes)) {
+            position += 15;
+            destination += 5 * rowBytes;
+            row += 4; // and the loop's step: five rows
+            continue;
+        }
+#endif
+        // Rows of one byte (cells up to 8 wide) in the usual form, two digits
+        // and a delimiter, take a path of their own; any other row is read
+        // from its start by TakeRow, which stores the same byte.
+        if (bytesPerRow == 1 && position != nullptr) {
+            uint8_t high = kRowBytes.of[static_cast<uint8_t>(position[0])];
+            if (high <= 0xF) {
+                uint8_t low = kRowBytes.of[static_cast<uint8_t>(position[1])];
+                if (low <= 0xF &&
+                    kBdfCharClass.of[static_cast<uint8_t>(position[2])] == BdfDelimiter) {
+                    *destination = static_cast<uint8_t>(high << 4 | low);
+                    position[2] = '\0';
+                    position += 3;
+                    destination += rowBytes;
+                    continue;
+                }
+            }
+        }
         // A missing row, at the end of the text, counts as a bad one.
         if (!TakeRow(&position, destination, bytesPerRow)) break;
         destination += rowBytes;

@@ -23,6 +23,9 @@ char *ReadWholeFile(const char *path) {
 
     FILE *file = fopen(path, "rb");
     if (file == nullptr) return nullptr;
+    // The one read goes straight into the text: no stream buffer to allocate
+    // and fill, nor the status request that sizes it.
+    setvbuf(file, nullptr, _IONBF, 0);
     char *text = static_cast<char *>(malloc(size + 1));
     if (text == nullptr) {
         fclose(file);
