@@ -10,6 +10,7 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <new>
 
 #include "context.h"
@@ -60,6 +61,12 @@ int32_t FrameThreadsFromEnvironment() {
 
 #if R3D_FRAME_THREADS
 
+// Each queue's count on a cache line of its own: the set-up workers bump
+// theirs for every triangle.
+struct alignas(64) QueueFill {
+    uint32_t count;
+};
+
 struct FrameSplit {
     int32_t threads;
     int32_t bandShift, bands;
@@ -67,16 +74,22 @@ struct FrameSplit {
     uint32_t capacity;      // triangles per queue
     QueuedTriangle *queues; // queueCount queues of capacity each
     RowRange *rows;         // likewise
-    uint32_t counts[kMaxFrameThreads * kQueuesPerThread];
-    std::atomic<int32_t> nextBand;
+    QueueFill fills[kMaxFrameThreads * kQueuesPerThread];
     std::thread *workers; // threads - 1 of them; worker 0 is the caller
-    std::mutex mutex;
-    std::condition_variable wake, done;
+    // The hand-over: the caller publishes task and argument, then bumps
+    // generation; workers spin on it for a while before they sleep on wake.
+    // Sleepers are counted so that the caller takes the mutex only when
+    // someone sleeps; likewise the caller's wait on done.
     void (*task)(void *argument, int32_t worker);
     void *argument;
-    uint64_t generation;
-    int32_t running; // workers still on the current task
-    bool stopping;
+    alignas(64) std::atomic<uint64_t> generation;
+    std::atomic<int32_t> sleepers;
+    std::atomic<bool> stopping;
+    alignas(64) std::atomic<int32_t> running; // workers still on the current task
+    std::atomic<bool> callerSleeps;
+    alignas(64) std::atomic<int32_t> nextBand;
+    alignas(64) std::mutex mutex;
+    std::condition_variable wake, done;
 };
 
 namespace {
@@ -86,7 +99,7 @@ void DrawBand(const FrameSplit &split, int32_t band) {
     const int32_t bandFirst = band << shift, bandEnd = (band + 1) << shift;
     for (int32_t queue = 0; queue < split.queueCount; ++queue) {
         const size_t base = static_cast<size_t>(queue) * split.capacity;
-        const uint32_t count = split.counts[queue];
+        const uint32_t count = split.fills[queue].count;
         for (uint32_t i = 0; i < count; ++i) {
             const RowRange range = split.rows[base + i];
             if (range.first >= bandEnd || range.end <= bandFirst) continue;
@@ -105,25 +118,57 @@ void DrawBands(void *argument, int32_t) {
     }
 }
 
+// How long a worker looks for the next task before it sleeps, and the
+// caller for the end of one: a call's rounds, and calls that follow one
+// another closely, then hand over without a sleep and a wake-up.
+constexpr auto kSpinTime = std::chrono::microseconds(200);
+
+inline void PauseSpin() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Spins until ready() or kSpinTime has passed; ready()'s last answer.
+template <typename Ready> bool SpinFor(Ready &&ready) {
+    const auto until = std::chrono::steady_clock::now() + kSpinTime;
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (ready()) return true;
+            PauseSpin();
+        }
+        if (std::chrono::steady_clock::now() >= until) return ready();
+    }
+}
+
 void WorkerLoop(FrameSplit *split, int32_t worker) {
     uint64_t seen = 0;
     for (;;) {
-        {
+        auto posted = [&] {
+            return split->generation.load(std::memory_order_seq_cst) != seen ||
+                   split->stopping.load(std::memory_order_acquire);
+        };
+        if (!SpinFor(posted)) {
             std::unique_lock<std::mutex> lock(split->mutex);
-            split->wake.wait(lock, [&] { return split->stopping || split->generation != seen; });
-            if (split->stopping) return;
-            seen = split->generation;
+            split->sleepers.fetch_add(1, std::memory_order_seq_cst);
+            split->wake.wait(lock, posted);
+            split->sleepers.fetch_sub(1, std::memory_order_relaxed);
         }
+        if (split->stopping.load(std::memory_order_acquire)) return;
+        seen = split->generation.load(std::memory_order_acquire);
         split->task(split->argument, worker);
-        std::lock_guard<std::mutex> lock(split->mutex);
-        if (--split->running == 0) split->done.notify_one();
+        if (split->running.fetch_sub(1, std::memory_order_seq_cst) == 1 &&
+            split->callerSleeps.load(std::memory_order_seq_cst)) {
+            std::lock_guard<std::mutex> lock(split->mutex);
+            split->done.notify_one();
+        }
     }
 }
 
 void DestroySplit(FrameSplit *split, int32_t startedWorkers) {
     {
         std::lock_guard<std::mutex> lock(split->mutex);
-        split->stopping = true;
+        split->stopping.store(true, std::memory_order_release);
     }
     split->wake.notify_all();
     for (int32_t i = 0; i < startedWorkers; ++i)
@@ -182,28 +227,33 @@ uint32_t SplitQueueCapacity(const FrameSplit &split) { return split.capacity; }
 
 void RunOnEveryWorker(FrameSplit &split, void (*task)(void *argument, int32_t worker),
                       void *argument) {
-    {
+    split.task = task;
+    split.argument = argument;
+    split.running.store(split.threads - 1, std::memory_order_relaxed);
+    split.generation.fetch_add(1, std::memory_order_seq_cst);
+    if (split.sleepers.load(std::memory_order_seq_cst) != 0) {
         std::lock_guard<std::mutex> lock(split.mutex);
-        split.task = task;
-        split.argument = argument;
-        split.running = split.threads - 1;
-        ++split.generation;
+        split.wake.notify_all();
     }
-    split.wake.notify_all();
     task(argument, 0);
+    auto finished = [&] { return split.running.load(std::memory_order_seq_cst) == 0; };
+    if (SpinFor(finished)) return;
     std::unique_lock<std::mutex> lock(split.mutex);
-    split.done.wait(lock, [&] { return split.running == 0; });
+    split.callerSleeps.store(true, std::memory_order_seq_cst);
+    split.done.wait(lock, finished);
+    split.callerSleeps.store(false, std::memory_order_relaxed);
 }
 
 void QueueTriangle(FrameSplit &split, int32_t queue, const TriangleSetup &setup, RowsFunction rows,
                    const FragmentJob &job) {
-    const size_t at = static_cast<size_t>(queue) * split.capacity + split.counts[queue];
+    uint32_t &count = split.fills[queue].count;
+    const size_t at = static_cast<size_t>(queue) * split.capacity + count;
     QueuedTriangle &queued = split.queues[at];
     queued.setup = setup;
     queued.rows = rows;
     queued.job = job;
     split.rows[at] = {setup.firstRow, setup.endRow};
-    ++split.counts[queue];
+    ++count;
 }
 
 namespace {
@@ -237,7 +287,7 @@ void DrawQueues(FrameSplit &split) {
     split.nextBand.store(0, std::memory_order_relaxed);
     RunOnEveryWorker(split, DrawBands, &split);
     for (int32_t queue = 0; queue < split.queueCount; ++queue)
-        split.counts[queue] = 0;
+        split.fills[queue].count = 0;
 }
 
 #else // no threads in this build: the option is refused
