@@ -81,10 +81,10 @@ FloorPrimitive FloorSolid(Channel *channel, const struct Polygon &polygon, bool 
     }
     f.primitive = PrimitiveFor(polygon.vertexCount);
     f.count = static_cast<uint16_t>(polygon.vertexCount);
-    float *out = f.vertices;
-    for (int32_t i = 0; i < polygon.vertexCount; ++i)
-        out =
-            Put(out, polygon.vertices[i], texture != nullptr, smooth, 1.0f - polygon.transparency);
+    f.textured = texture != nullptr;
+    f.coloured = smooth;
+    f.alpha = 1.0f - polygon.transparency;
+    FloorCopyVertices(f, polygon);
     return f;
 }
 
@@ -93,9 +93,9 @@ FloorPrimitive FloorPoints(Channel *channel, const struct Polygon &polygon, bool
     f.colour = Pack(polygon.colour, 255u);
     f.primitive = 4;
     f.count = static_cast<uint16_t>(polygon.vertexCount);
-    float *out = f.vertices;
-    for (int32_t i = 0; i < polygon.vertexCount; ++i)
-        out = Put(out, polygon.vertices[i], false, smooth, 1.0f - polygon.transparency);
+    f.coloured = smooth;
+    f.alpha = 1.0f - polygon.transparency;
+    FloorCopyVertices(f, polygon);
     return f;
 }
 
@@ -104,11 +104,19 @@ FloorPrimitive FloorWire(Channel *channel, const struct Polygon &polygon, bool s
     FloorPrimitive f = Base(channel, polygon);
     f.primitive = 6;
     f.count = static_cast<uint16_t>(polygon.vertexCount + 1);
-    float *out = f.vertices;
-    for (int32_t i = 0; i <= polygon.vertexCount; ++i)
-        out = Put(out, polygon.vertices[i % polygon.vertexCount], false, smooth,
-                  1.0f - polygon.transparency);
+    f.coloured = smooth;
+    f.closed = true;
+    f.alpha = 1.0f - polygon.transparency;
+    FloorCopyVertices(f, polygon);
     return f;
+}
+
+void FloorCopyVertices(FloorPrimitive &f, const struct Polygon &polygon) {
+    const int32_t count = polygon.vertexCount;
+    float *out = f.vertices;
+    for (int32_t i = 0; i < count; ++i)
+        out = Put(out, polygon.vertices[i], f.textured, f.coloured, f.alpha);
+    if (f.closed && count > 0) Put(out, polygon.vertices[0], f.textured, f.coloured, f.alpha);
 }
 
 FloorPrimitive FloorMarker(Channel *channel, const MarkerPoint &marker, int32_t primitive) {

@@ -19,6 +19,9 @@ struct FloorPrimitive {
     uint32_t op4, op200000, op4000; // the texture's three state operations
     int32_t primitive;
     uint16_t count;
+    // How the vertices are laid out, for FloorCopyVertices.
+    bool textured, coloured, closed;
+    float alpha;
     alignas(16) float vertices[FloorMaxVertices * 10];
 };
 
@@ -58,6 +61,11 @@ FloorPrimitive FloorMarker(Channel *channel, const MarkerPoint &marker, int32_t 
 FloorText FloorString(Channel *channel, Point2 position, const char *text);
 FloorShape FloorLine(Channel *channel, Point2 from, Point2 to);
 FloorClear FloorClearing(Viewport *viewport);
+
+// The one part of a polygon routine's work the floor leaves out: copying the
+// host's vertices into the array, laid out as the builder above laid them.
+// Everything else (colour words, state operations) stays built beforehand.
+void FloorCopyVertices(FloorPrimitive &f, const struct Polygon &polygon);
 
 // The call sequences.
 int32_t FloorSolidFlatPlain(const FloorPrimitive &f);

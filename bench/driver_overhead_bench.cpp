@@ -4,7 +4,8 @@
 // the floor makes exactly the driver's calls, and a probe counts the
 // allocations of each drawing path, which must be none.
 //
-// Names: overhead/<routine> for the comparison, and
+// Names: overhead/<routine> for the comparison, copyfloor/<routine> for the
+// polygon routines against the floor that also copies the vertices, and
 // scale.vertices/<routine>.v<n>, scale.string/n<n> for the growth tables;
 // each reports driver_ns and floor_ns per call.
 #include <benchmark/benchmark.h>
@@ -143,17 +144,27 @@ void Register(const std::string &group, const std::string &name, DriverCall driv
 
 // The slot the host calls and the floor function, each through a pointer
 // the compiler cannot see through.
+// With withCopy the floor copies the host's vertices into its array before
+// the calls, every call, so that the two sides differ only by what the
+// driver does beyond the copy every polygon routine must make.
 void RegisterPolygon(const std::string &group, const std::string &name, Viewport *viewport,
                      const struct Polygon &polygon, const FloorPrimitive &floor,
-                     int32_t (*floorCalls)(const FloorPrimitive &)) {
+                     int32_t (*floorCalls)(const FloorPrimitive &), bool withCopy) {
     const struct Polygon *record = &gPolygons.emplace_back(polygon);
-    const FloorPrimitive *arguments = &gPrimitives.emplace_back(floor);
-    Register(
-        group, name,
-        [viewport, record] {
-            benchmark::DoNotOptimize(viewport->ops.DrawPolygon(viewport, record));
-        },
-        [floorCalls, arguments] { benchmark::DoNotOptimize(floorCalls(*arguments)); });
+    FloorPrimitive *arguments = &gPrimitives.emplace_back(floor);
+    auto driverCall = [viewport, record] {
+        benchmark::DoNotOptimize(viewport->ops.DrawPolygon(viewport, record));
+    };
+    if (withCopy) {
+        void (*copy)(FloorPrimitive &, const struct Polygon &) = FloorCopyVertices;
+        Register(group, name, driverCall, [floorCalls, copy, arguments, record] {
+            copy(*arguments, *record);
+            benchmark::DoNotOptimize(floorCalls(*arguments));
+        });
+    } else {
+        Register(group, name, driverCall,
+                 [floorCalls, arguments] { benchmark::DoNotOptimize(floorCalls(*arguments)); });
+    }
 }
 
 struct PolygonRoutine {
@@ -178,11 +189,11 @@ const PolygonRoutine kPolygonRoutines[] = {
 };
 
 void RegisterPolygonRoutine(const std::string &group, const PolygonRoutine &routine,
-                            int32_t vertexCount) {
+                            int32_t vertexCount, bool withCopy = false) {
     struct Polygon polygon = MakeBenchPolygon(vertexCount, routine.textured);
     FloorPrimitive floor = routine.build(&gHost.channel, polygon, routine.smooth);
     RegisterPolygon(group, std::string(routine.name) + ".v" + std::to_string(vertexCount),
-                    &(gHost.*routine.viewport), polygon, floor, routine.floorCalls);
+                    &(gHost.*routine.viewport), polygon, floor, routine.floorCalls, withCopy);
 }
 
 void RegisterString(const std::string &group, const std::string &name, int32_t length) {
@@ -205,6 +216,9 @@ void RegisterEverything() {
     for (const PolygonRoutine &routine : kPolygonRoutines)
         for (int32_t count : {3, 4, 16})
             RegisterPolygonRoutine("overhead", routine, count);
+    for (const PolygonRoutine &routine : kPolygonRoutines)
+        for (int32_t count : {3, 4, 16})
+            RegisterPolygonRoutine("copyfloor", routine, count, true);
 
     gMarker = MakeBenchMarker();
     struct MarkerRoutine {

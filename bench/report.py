@@ -95,6 +95,18 @@ def main():
         ratios.append((f"overhead.{case}", ratio))
     out.append(f"\nAllocations on all drawing paths (1000 calls of each routine, after warm-up): {total_allocations}.\n")
 
+    out.append("### Polygon routines against the floor that copies the vertices (ns per call)\n")
+    out.append("The same calls, the floor now copying the host's vertices into its array every call "
+               "(the copy every polygon routine must make; colour words and state operations still built beforehand).\n")
+    out.append("| routine | driver ns | floor + copy ns | (floor + copy) / driver |")
+    out.append("|---|---:|---:|---:|")
+    for case in cases(dt, "copyfloor"):
+        c = dc[f"copyfloor/{case}"]
+        d, f = c["driver_ns"], c["floor_ns"]
+        out.append(f"| {case} | {d:.1f} | {f:.1f} | {f / d:.2f} |")
+        ratios.append((f"copyfloor.{case}", f / d))
+    out.append("")
+
     out.append("### Growth: vertex count (ns per call)\n")
     routines = []
     for case in cases(dt, "scale.vertices"):
