@@ -6,6 +6,10 @@
 
 #include <stdint.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace r3d {
 
 constexpr int kSubpixelBits = 8;
@@ -40,6 +44,50 @@ inline int64_t FloorDivBounded(int64_t numerator, int64_t denominator, int64_t &
     return quotient;
 }
 
+// FloorDivBounded of two numerators over one denominator, the two double
+// divisions done together where the target has SSE2 (the same division lane
+// by lane), for quotients that fit in 32 bits.
+inline void FloorDivBoundedPair(int64_t first, int64_t second, int64_t denominator,
+                                int64_t &firstQuotient, int64_t &firstRemainder,
+                                int64_t &secondQuotient, int64_t &secondRemainder) {
+#if defined(__SSE2__)
+    const __m128d approximate =
+        _mm_div_pd(_mm_set_pd(static_cast<double>(second), static_cast<double>(first)),
+                   _mm_set1_pd(static_cast<double>(denominator)));
+    __m128i truncated = _mm_cvttpd_epi32(approximate);
+    // One less where truncation went above (below zero).
+    const __m128d above = _mm_cmpgt_pd(_mm_cvtepi32_pd(truncated), approximate);
+    truncated = _mm_add_epi32(truncated,
+                              _mm_shuffle_epi32(_mm_castpd_si128(above), _MM_SHUFFLE(3, 3, 2, 0)));
+    int64_t quotients[2] = {_mm_cvtsi128_si32(truncated), _mm_cvtsi128_si32(_mm_shuffle_epi32(
+                                                              truncated, _MM_SHUFFLE(1, 1, 1, 1)))};
+    const int64_t numerators[2] = {first, second};
+    int64_t remainders[2];
+    for (int lane = 0; lane < 2; ++lane) {
+        remainders[lane] = numerators[lane] - quotients[lane] * denominator;
+        if (remainders[lane] < 0) {
+            --quotients[lane];
+            remainders[lane] += denominator;
+        } else if (remainders[lane] >= denominator) {
+            ++quotients[lane];
+            remainders[lane] -= denominator;
+        }
+    }
+    firstQuotient = quotients[0], firstRemainder = remainders[0];
+    secondQuotient = quotients[1], secondRemainder = remainders[1];
+#else
+    firstQuotient = FloorDivBounded(first, denominator, firstRemainder);
+    secondQuotient = FloorDivBounded(second, denominator, secondRemainder);
+#endif
+}
+
+// Floor and ceiling of a sub-pixel coordinate over kSubpixel (arithmetic
+// shifts).
+constexpr int64_t FloorSubpixel(int64_t subpixel) { return subpixel >> kSubpixelBits; }
+constexpr int64_t CeilSubpixel(int64_t subpixel) {
+    return (subpixel + kSubpixel - 1) >> kSubpixelBits;
+}
+
 inline int64_t CeilDiv(int64_t numerator, int64_t denominator) { // denominator > 0
     return -FloorDiv(-numerator, denominator);
 }
@@ -66,7 +114,7 @@ inline int64_t SnapToSubpixel(float pixels) {
 // The first row (or column) whose centre lies at or after a sub-pixel
 // coordinate.
 inline int64_t FirstCentreAtOrAfter(int64_t subpixel) {
-    return CeilDiv(subpixel - kHalfPixel, kSubpixel);
+    return CeilSubpixel(subpixel - kHalfPixel);
 }
 
 } // namespace r3d

@@ -30,7 +30,6 @@ namespace {
 
 constexpr int32_t kMinBandShift = 2, kMaxBandShift = 6;
 constexpr uint32_t kQueuedPerContext = 32768; // triangles over all the queues
-constexpr int32_t kQueuesPerThread = 4;
 
 struct QueuedTriangle {
     TriangleSetup setup;
@@ -74,7 +73,7 @@ struct FrameSplit {
     uint32_t capacity;      // triangles per queue
     QueuedTriangle *queues; // queueCount queues of capacity each
     RowRange *rows;         // likewise
-    QueueFill fills[kMaxFrameThreads * kQueuesPerThread];
+    QueueFill fills[kMaxSplitQueues];
     std::thread *workers; // threads - 1 of them; worker 0 is the caller
     // The hand-over: the caller publishes task and argument, then bumps
     // generation; workers spin on it for a while before they sleep on wake.
@@ -224,6 +223,7 @@ void StopFrameSplit(Context &context) {
 
 int32_t SplitQueueCount(const FrameSplit &split) { return split.queueCount; }
 uint32_t SplitQueueCapacity(const FrameSplit &split) { return split.capacity; }
+uint32_t SplitQueueFill(const FrameSplit &split, int32_t queue) { return split.fills[queue].count; }
 
 void RunOnEveryWorker(FrameSplit &split, void (*task)(void *argument, int32_t worker),
                       void *argument) {
@@ -286,7 +286,11 @@ void RunOverBands(FrameSplit &split, void (*draw)(void *argument, int32_t top, i
 void DrawQueues(FrameSplit &split) {
     split.nextBand.store(0, std::memory_order_relaxed);
     RunOnEveryWorker(split, DrawBands, &split);
-    for (int32_t queue = 0; queue < split.queueCount; ++queue)
+    DropQueuesFrom(split, 0);
+}
+
+void DropQueuesFrom(FrameSplit &split, int32_t queue) {
+    for (; queue < split.queueCount; ++queue)
         split.fills[queue].count = 0;
 }
 
@@ -300,6 +304,7 @@ bool SetFrameThreads(Context &, int32_t threads) { return threads <= 1; }
 void StopFrameSplit(Context &) {}
 int32_t SplitQueueCount(const FrameSplit &) { return 1; }
 uint32_t SplitQueueCapacity(const FrameSplit &) { return 0; }
+uint32_t SplitQueueFill(const FrameSplit &, int32_t) { return 0; }
 void RunOnEveryWorker(FrameSplit &, void (*task)(void *, int32_t), void *argument) {
     task(argument, 0);
 }
@@ -309,6 +314,7 @@ void RunOverBands(FrameSplit &, void (*draw)(void *, int32_t, int32_t), void *ar
     draw(argument, 0, kMaxFrameSide);
 }
 void DrawQueues(FrameSplit &) {}
+void DropQueuesFrom(FrameSplit &, int32_t) {}
 
 #endif
 

@@ -1,12 +1,12 @@
 // The frame split over threads, an option of a context (off by default).
-// A triangle primitive call is drawn in rounds: the workers (the calling
-// thread is worker 0) set up consecutive runs of the call's polygons, each
-// run into a queue of its own; then the workers draw horizontal bands of the
-// frame, each band's rows from all the queues in order. The per-pixel
-// arithmetic is that of one thread and each pixel sees the triangles in the
-// order of the call, so the pixels are the same. The call returns only when
-// its pixels are in the buffers, so every other call sees the buffers
-// exactly as on one thread.
+// A triangle primitive call is drawn in rounds (usually one): the workers
+// (the calling thread is worker 0) set up consecutive runs of the call's
+// polygons, each run into a queue of its own; then the workers draw
+// horizontal bands of the frame, each band's rows from all the queues in
+// order. The per-pixel arithmetic is that of one thread and each pixel sees
+// the triangles in the order of the call, so the pixels are the same. The
+// call returns only when its pixels are in the buffers, so every other call
+// sees the buffers exactly as on one thread.
 #pragma once
 
 #include <stdint.h>
@@ -20,6 +20,8 @@ struct Context;
 struct FrameSplit;
 
 constexpr int32_t kMaxFrameThreads = 64;
+constexpr int32_t kQueuesPerThread = 4;
+constexpr int32_t kMaxSplitQueues = kMaxFrameThreads * kQueuesPerThread;
 
 // The number of threads R3D_THREADS asks for: 1 when unset, not a number or
 // where the build has no threads; at most kMaxFrameThreads.
@@ -31,9 +33,11 @@ int32_t FrameThreadsFromEnvironment();
 bool SetFrameThreads(Context &context, int32_t threads);
 void StopFrameSplit(Context &context);
 
-// How many queues there are, and the triangles each holds.
+// How many queues there are, the triangles each holds, and how many a queue
+// holds now.
 int32_t SplitQueueCount(const FrameSplit &split);
 uint32_t SplitQueueCapacity(const FrameSplit &split);
+uint32_t SplitQueueFill(const FrameSplit &split, int32_t queue);
 
 // Runs task(argument, worker) on every worker and returns when all are done.
 void RunOnEveryWorker(FrameSplit &split, void (*task)(void *argument, int32_t worker),
@@ -48,5 +52,7 @@ void RunOverBands(FrameSplit &split, void (*draw)(void *argument, int32_t top, i
                   void *argument);
 // Draws the queues, band by band over the workers, and empties them.
 void DrawQueues(FrameSplit &split);
+// Empties the queues from queue on without drawing them.
+void DropQueuesFrom(FrameSplit &split, int32_t queue);
 
 } // namespace r3d

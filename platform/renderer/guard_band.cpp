@@ -47,11 +47,6 @@ ScreenVertex Interpolate(const ScreenVertex &a, const ScreenVertex &b, float t) 
             mix(a.blue, b.blue), mix(a.alpha, b.alpha)};
 }
 
-bool InsideGuardBand(const ScreenVertex &vertex) {
-    return vertex.x >= -kGuardBand && vertex.x <= kGuardBand && vertex.y >= -kGuardBand &&
-           vertex.y <= kGuardBand;
-}
-
 int ClipToGuardBand(const ScreenVertex *in, int count, ScreenVertex *out) {
     ScreenVertex buffers[2][kMaxClippedVertices];
     const ScreenVertex *source = in;

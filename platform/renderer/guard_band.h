@@ -5,6 +5,7 @@
 // edges shared by two polygons stay shared.
 #pragma once
 
+#include "fixed_point.h"
 #include "vertex_fetch.h"
 
 namespace r3d {
@@ -12,7 +13,10 @@ namespace r3d {
 // A triangle clipped to the guard band holds at most 3 + 4 vertices.
 constexpr int kMaxClippedVertices = 8;
 
-bool InsideGuardBand(const ScreenVertex &vertex);
+inline bool InsideGuardBand(const ScreenVertex &vertex) {
+    return vertex.x >= -kGuardBand && vertex.x <= kGuardBand && vertex.y >= -kGuardBand &&
+           vertex.y <= kGuardBand;
+}
 
 // Clips the convex polygon in[0..count) into out; the result's vertex count.
 int ClipToGuardBand(const ScreenVertex *in, int count, ScreenVertex *out);

@@ -16,6 +16,7 @@
 #include "frame_colour.h"
 #include "span_sse2.h"
 #include "texture.h"
+#include "triangle_prefetch.h"
 #include "triangle_walk.h"
 
 namespace r3d::pipeline {
@@ -188,16 +189,22 @@ R3D_INLINE void Span(const FragmentJob &job, int32_t y, int32_t x0, int32_t x1) 
 
 // The rows of one triangle, each span drawn inline: four pixels at a time
 // where the combination has an SSE2 span and rows are at least four pixels
-// wide, else pixel by pixel.
+// wide, else pixel by pixel; the lines under a small triangle asked for
+// first.
 template <uint32_t Code>
 void Rows(const FragmentJob &job, const TriangleSetup &setup, int32_t rowBegin, int32_t rowEnd) {
+    PrefetchTriangle<DecodePipeline(Code).depth>(job, setup, rowBegin, rowEnd);
 #if R3D_SPAN_SSE2
     if constexpr (HasSse2Span(DecodePipeline(Code))) {
         if (job.pitch >= 4) {
             const Sse2Triangle shared = PrepareSse2<Code>(job);
-            WalkRows(setup, rowBegin, rowEnd, [&](int32_t y, int32_t x0, int32_t x1) {
+            // Inline by force: with the bilinear sampler the span grew past
+            // what the compiler inlines by itself, and a call per row cost
+            // more than it saved.
+            auto span = [&](int32_t y, int32_t x0, int32_t x1) __attribute__((always_inline)) {
                 SpanSse2<Code>(job, shared, y, x0, x1);
-            });
+            };
+            WalkRows(setup, rowBegin, rowEnd, span);
             return;
         }
     }

@@ -72,47 +72,91 @@ void FanTriangle(Plan &plan, const ScreenVertex &a, const ScreenVertex &b, const
         EmitTriangle(plan, clipped[0], clipped[i], clipped[i + 1]);
 }
 
-// A convex polygon of count vertices from first on.
-void DrawPolygon(Plan &plan, uint32_t first, uint32_t count) {
-    // Twice the signed area in window pixels, y down: positive clockwise.
+// Twice the signed area in window pixels, y down: positive clockwise; the
+// terms summed from the edge of the last vertex to the first on.
+double TwiceArea(const ScreenVertex &a, const ScreenVertex &b, const ScreenVertex &c) {
     double area = 0.0;
-    ScreenVertex previous = FetchVertex(plan.array, first + count - 1);
+    area += static_cast<double>(c.x) * a.y - static_cast<double>(a.x) * c.y;
+    area += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    area += static_cast<double>(b.x) * c.y - static_cast<double>(c.x) * b.y;
+    return area;
+}
+
+// A convex polygon of count vertices from first on. Each vertex is fetched
+// once for a triangle; colours are converted only where they are drawn:
+// every vertex's when the planes interpolate them, the first vertex's when
+// it gives the flat colour.
+void DrawPolygon(Plan &plan, uint32_t first, uint32_t count) {
+    const bool colours = (plan.job.planeUse & kUsesColour) != 0;
+    // Vertex colours drawn flat take the first vertex's; formats without
+    // colour keep the drawing colour.
+    const bool flatFromPivot = !plan.gouraud && plan.array.format->hasColour;
+    if (count == 3) {
+        const ScreenVertex a = FetchVertex(plan.array, first, colours || flatFromPivot);
+        const ScreenVertex b = FetchVertex(plan.array, first + 1, colours);
+        const ScreenVertex c = FetchVertex(plan.array, first + 2, colours);
+        const double area = TwiceArea(a, b, c);
+        if (area == 0.0 || (plan.cullBack && area < 0.0)) return;
+        if (flatFromPivot) plan.job.flat = FlatOf(a);
+        FanTriangle(plan, a, b, c);
+        return;
+    }
+    double area = 0.0;
+    ScreenVertex previous = FetchVertex(plan.array, first + count - 1, false);
     for (uint32_t i = 0; i < count; ++i) {
-        ScreenVertex current = FetchVertex(plan.array, first + i);
+        ScreenVertex current = FetchVertex(plan.array, first + i, false);
         area += static_cast<double>(previous.x) * current.y -
                 static_cast<double>(current.x) * previous.y;
         previous = current;
     }
     if (area == 0.0 || (plan.cullBack && area < 0.0)) return;
-    ScreenVertex pivot = FetchVertex(plan.array, first);
-    if (!plan.gouraud) {
-        // Vertex colours drawn flat take the first vertex's; formats
-        // without colour keep the drawing colour.
-        if (plan.array.format->hasColour) plan.job.flat = FlatOf(pivot);
-    }
-    ScreenVertex second = FetchVertex(plan.array, first + 1);
+    ScreenVertex pivot = FetchVertex(plan.array, first, colours || flatFromPivot);
+    if (flatFromPivot) plan.job.flat = FlatOf(pivot);
+    ScreenVertex second = FetchVertex(plan.array, first + 1, colours);
     for (uint32_t i = 2; i < count; ++i) {
-        ScreenVertex third = FetchVertex(plan.array, first + i);
+        ScreenVertex third = FetchVertex(plan.array, first + i, colours);
         FanTriangle(plan, pivot, second, third);
         second = third;
     }
 }
 
+// Asks for the vertices of the polygon kPolygonsAhead on, triangles and
+// quadrilaterals only. The array is read once, in order, but the rows of
+// small triangles between two reads evict it, and the hardware prefetcher
+// does not follow a stream that slow. Only hints: nothing is read.
+constexpr uint32_t kPolygonsAhead = 4;
+
+[[gnu::always_inline]] inline void PrefetchPolygon(const VertexArray &array, uint32_t first,
+                                                   uint32_t size, uint32_t count) {
+    if (size > 4) return;
+    const uint32_t ahead = first + size * kPolygonsAhead;
+    if (ahead >= count || count - ahead < size) return;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(array.bytes) + ahead * array.stride;
+    const uintptr_t last = start + size * array.stride - 1;
+    for (uintptr_t line = start; line <= last; line += 64)
+        __builtin_prefetch(reinterpret_cast<const void *>(line));
+    __builtin_prefetch(reinterpret_cast<const void *>(last));
+}
+
 // One round of a call split over threads: queue k gets polygons
 // [first + k * perQueue, first + (k + 1) * perQueue) of the round, and the
-// workers take the queues one at a time.
+// workers take the queues one at a time. A run stops early, at stoppedAt,
+// where its queue might not hold the next polygon clipped at worst.
 struct SplitRound {
     const Plan *plan;
     uint32_t size;  // vertices per polygon
     uint32_t first; // the round's first polygon
     uint32_t end;   // and the one after its last
     uint32_t perQueue;
+    uint32_t worst; // triangles of a polygon clipped at worst
     int32_t queues;
     std::atomic<int32_t> nextQueue;
+    uint32_t stoppedAt[kMaxSplitQueues]; // the first polygon of a run not queued
 };
 
 void SetUpRuns(void *argument, int32_t) {
     SplitRound &round = *static_cast<SplitRound *>(argument);
+    const uint32_t capacity = SplitQueueCapacity(*round.plan->split);
     for (;;) {
         int32_t queue = round.nextQueue.fetch_add(1, std::memory_order_relaxed);
         if (queue >= round.queues) return;
@@ -120,8 +164,14 @@ void SetUpRuns(void *argument, int32_t) {
         plan.queue = queue;
         uint32_t begin = round.first + static_cast<uint32_t>(queue) * round.perQueue;
         uint32_t end = begin + round.perQueue < round.end ? begin + round.perQueue : round.end;
-        for (uint32_t polygon = begin; polygon < end; ++polygon)
+        const uint32_t count = round.end * round.size;
+        uint32_t polygon = begin;
+        for (; polygon < end; ++polygon) {
+            if (capacity - SplitQueueFill(*plan.split, queue) < round.worst) break;
+            PrefetchPolygon(plan.array, polygon * round.size, round.size, count);
             DrawPolygon(plan, polygon * round.size, round.size);
+        }
+        round.stoppedAt[queue] = polygon;
     }
 }
 
@@ -129,26 +179,54 @@ void SetUpRuns(void *argument, int32_t) {
 // save: the call is drawn on the calling thread (the same pixels either way).
 constexpr uint32_t kSplitMinTriangles = 64;
 
-// Draws the call's polygons in rounds over the workers; false when a
-// polygon could yield more triangles than a queue holds.
+// Draws the call's polygons over the workers, in one round unless the call
+// holds more triangles than the queues or clipping fills a queue; false
+// when a polygon clipped at worst could yield more triangles than a queue
+// holds.
 bool DrawPolygonsSplit(Plan &plan, FrameSplit &split, uint32_t size, uint32_t polygons) {
     // A fan triangle clipped to the guard band becomes a fan of at most
     // kMaxClippedVertices - 2 triangles.
-    const uint64_t perPolygon = static_cast<uint64_t>(size - 2) * (kMaxClippedVertices - 2);
-    const uint32_t fitting = static_cast<uint32_t>(SplitQueueCapacity(split) / perPolygon);
-    if (fitting == 0) return false;
+    const uint64_t worst = static_cast<uint64_t>(size - 2) * (kMaxClippedVertices - 2);
+    const uint32_t capacity = SplitQueueCapacity(split);
+    if (worst > capacity) return false;
+    // Polygons a queue takes unclipped, the last one still with room for
+    // the worst case; once clipping has cut a run short, as many as fit
+    // clipped at worst, so that no run stops again.
+    uint32_t fitting = static_cast<uint32_t>((capacity - worst) / (size - 2)) + 1;
     const uint32_t queues = static_cast<uint32_t>(SplitQueueCount(split));
     plan.split = &split;
+    SplitRound round;
     for (uint32_t first = 0; first < polygons;) {
         uint32_t left = polygons - first;
         uint32_t perQueue = (left + queues - 1) / queues;
         if (perQueue > fitting) perQueue = fitting;
         uint32_t end = left <= perQueue * queues ? polygons : first + perQueue * queues;
         const int32_t used = static_cast<int32_t>((end - first + perQueue - 1) / perQueue);
-        SplitRound round{&plan, size, first, end, perQueue, used, {0}};
+        round.plan = &plan;
+        round.size = size;
+        round.first = first;
+        round.end = end;
+        round.perQueue = perQueue;
+        round.worst = static_cast<uint32_t>(worst);
+        round.queues = used;
+        round.nextQueue.store(0, std::memory_order_relaxed);
         RunOnEveryWorker(split, SetUpRuns, &round);
+        // A run cut short: the runs after it are dropped and set up again
+        // in the next rounds from where it stopped, so that every pixel
+        // still sees the triangles in the order of the call. Every run
+        // queues at least its first polygon, so each round moves on.
+        uint32_t next = end;
+        for (int32_t queue = 0; queue < used; ++queue) {
+            const uint32_t runEnd = first + static_cast<uint32_t>(queue + 1) * perQueue;
+            if (round.stoppedAt[queue] < (runEnd < end ? runEnd : end)) {
+                next = round.stoppedAt[queue];
+                DropQueuesFrom(split, queue + 1);
+                fitting = static_cast<uint32_t>(capacity / worst);
+                break;
+            }
+        }
         DrawQueues(split);
-        first = end;
+        first = next;
     }
     return true;
 }
@@ -312,8 +390,10 @@ int32_t DrawPrimitive(Context &context, int32_t primitive, int32_t format, uint3
     if (context.split != nullptr && polygons * (size - 2) >= kSplitMinTriangles &&
         DrawPolygonsSplit(plan, *context.split, size, polygons))
         return R3dOk;
-    for (uint32_t first = 0; first + size <= count; first += size)
+    for (uint32_t first = 0; first + size <= count; first += size) {
+        PrefetchPolygon(plan.array, first, size, count);
         DrawPolygon(plan, first, size);
+    }
     return R3dOk;
 }
 

@@ -1,11 +1,12 @@
 // The spans without blending four pixels at a time in SSE2, the only
-// vector instructions every target has: untextured (flat or Gouraud) and
-// nearest-textured with the texel replacing the colour, with or without the
-// depth test and the alpha test. Each lane computes exactly what the scalar
-// loop does for its pixel: the same float operations in the same order for
-// depth and texture coordinates, the same 16.16 integer ramps for colour,
-// the same floor and wrap for texel addresses; the depth and alpha tests
-// become lane masks, so random depths cost no mispredicted branches.
+// vector instructions every target has: untextured and textured (nearest or
+// bilinear, the texel replacing or modulating the colour), flat or Gouraud,
+// with or without the depth test and the alpha test. Each lane computes
+// exactly what the scalar loop does for its pixel: the same float
+// operations in the same order for depth and texture coordinates, the same
+// 16.16 integer ramps for colour, the same floor and wrap for texel
+// addresses; the depth and alpha tests become lane masks, so random depths
+// cost no mispredicted branches.
 #pragma once
 
 #if defined(__SSE2__)
@@ -19,6 +20,7 @@
 #include "context.h"
 #include "fragment_job.h"
 #include "frame_colour.h"
+#include "texture_sse2.h"
 
 namespace r3d::pipeline {
 
@@ -38,46 +40,20 @@ struct DepthPassMasks {
     return _mm_srli_epi32(_mm_add_epi32(RampLanes(ramp, k), _mm_set1_epi32(0x8000)), 16);
 }
 
-// FloorToInt in four lanes, with the same limits: NaN gives 0, values
-// beyond +-2^30 saturate there.
-[[gnu::always_inline]] inline __m128i FloorToIntLanes(__m128 value) {
-    const __m128 limit = _mm_set1_ps(1073741824.0f);
-    const __m128 negativeLimit = _mm_set1_ps(-1073741824.0f);
-    __m128i truncated = _mm_cvttps_epi32(value);
-    // Truncation rounds up below zero: one less where it went above.
-    truncated =
-        _mm_add_epi32(truncated, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(truncated), value)));
-    const __m128i high = _mm_castps_si128(_mm_cmpge_ps(value, limit));
-    const __m128i low = _mm_castps_si128(_mm_cmpngt_ps(value, negativeLimit));
-    const __m128i notANumber = _mm_castps_si128(_mm_cmpunord_ps(value, value));
-    const __m128i lowValue = _mm_andnot_si128(notANumber, _mm_set1_epi32(-(1 << 30)));
-    truncated = _mm_or_si128(_mm_and_si128(high, _mm_set1_epi32(1 << 30)),
-                             _mm_andnot_si128(high, truncated));
-    return _mm_or_si128(_mm_and_si128(low, lowValue), _mm_andnot_si128(low, truncated));
-}
+// The combinations drawn here; the others keep the scalar loop.
+constexpr bool HasSse2Span(PipelineKey key) { return key.blend == BlendMode::Off; }
 
-// SampleNearest in four lanes: the texel addresses computed together, then
-// four loads (every lane's address lies inside the texture).
-[[gnu::always_inline]] inline __m128i SampleNearestLanes(const TextureView &view, __m128 u,
-                                                         __m128 v) {
-    const __m128i x = _mm_and_si128(FloorToIntLanes(_mm_mul_ps(u, _mm_set1_ps(view.width))),
-                                    _mm_set1_epi32(view.widthMask));
-    const __m128i y = _mm_and_si128(FloorToIntLanes(_mm_mul_ps(v, _mm_set1_ps(view.height))),
-                                    _mm_set1_epi32(view.heightMask));
-    const __m128i index = _mm_or_si128(_mm_sll_epi32(y, _mm_cvtsi32_si128(view.widthShift)), x);
-    alignas(16) int32_t at[4];
-    _mm_store_si128(reinterpret_cast<__m128i *>(at), index);
-    return _mm_set_epi32(
-        static_cast<int32_t>(view.texels[at[3]]), static_cast<int32_t>(view.texels[at[2]]),
-        static_cast<int32_t>(view.texels[at[1]]), static_cast<int32_t>(view.texels[at[0]]));
-}
-
-// The combinations drawn here; the others keep the scalar loop. Bilinear
-// spans measured faster pixel by pixel: their four texel loads and three
-// lerps per pixel leave nothing for lanes to share.
-constexpr bool HasSse2Span(PipelineKey key) {
-    return key.blend == BlendMode::Off && (key.filter == TextureFilter::None ||
-                                           (key.filter == TextureFilter::Nearest && !key.modulate));
+// Multiply255 of each texel's red, green and blue with the colour word's,
+// on 16-bit channels: x * y + 128 and the sum after it stay below 2^16.
+[[gnu::always_inline]] inline __m128i ModulateLanes(__m128i texel, __m128i colour) {
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    auto multiply = [&](__m128i x, __m128i y) __attribute__((always_inline)) {
+        const __m128i product = _mm_add_epi16(_mm_mullo_epi16(x, y), half);
+        return _mm_srli_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), 8);
+    };
+    const __m128i low = multiply(_mm_unpacklo_epi8(texel, zero), _mm_unpacklo_epi8(colour, zero));
+    const __m128i high = multiply(_mm_unpackhi_epi8(texel, zero), _mm_unpackhi_epi8(colour, zero));
+    return _mm_and_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(0x00FFFFFF));
 }
 
 // UnitsToFixed in four lanes: 0 for NaN and values not above 0.
@@ -130,7 +106,7 @@ template <uint32_t Code>
     constexpr PipelineKey key = DecodePipeline(Code);
     const Interpolants &at = job.at;
     Sse2Triangle shared{};
-    if constexpr (key.gouraud && key.filter == TextureFilter::None) {
+    if constexpr (key.gouraud) {
         shared.colourAtOrigin =
             _mm_set_ps(0.0f, at.blue.atOrigin, at.green.atOrigin, at.red.atOrigin);
         shared.colourPerX = _mm_set_ps(0.0f, at.blue.perX, at.green.perX, at.red.perX);
@@ -173,7 +149,7 @@ template <uint32_t Code>
     float *depthRow = job.depth + rowStart;
 
     ChannelRamp ramps[3] = {};
-    if constexpr (key.gouraud && !textured)
+    if constexpr (key.gouraud)
         ColourRampsOf(shared.colourAtOrigin, shared.colourPerX, shared.colourPerY, dx, dy, count,
                       ramps);
     const ChannelRamp &red = ramps[0], &green = ramps[1], &blue = ramps[2];
@@ -193,6 +169,16 @@ template <uint32_t Code>
             qStart = _mm_set1_ps(at.q.atOrigin + at.q.perY * dy + at.q.perX * dx);
     }
     const __m128i laneIndex = _mm_set_epi32(3, 2, 1, 0);
+
+    // The interpolated or flat colour of pixels x0 + k .. x0 + k + 3.
+    auto colourWord = [&](int32_t k) __attribute__((always_inline)) {
+        if constexpr (key.gouraud)
+            return _mm_or_si128(_mm_or_si128(_mm_slli_epi32(RampChannel(red, k), 16),
+                                             _mm_slli_epi32(RampChannel(green, k), 8)),
+                                RampChannel(blue, k));
+        else
+            return flatWord;
+    };
 
     // Pixels x0 + k .. x0 + k + 3, those of valid lanes drawn.
     auto group = [&](int32_t k, __m128i valid) __attribute__((always_inline)) {
@@ -229,17 +215,20 @@ template <uint32_t Code>
                 s = _mm_mul_ps(s, inverse);
                 t = _mm_mul_ps(t, inverse);
             }
-            const __m128i texel = SampleNearestLanes(job.texture, s, t);
+            const __m128i texel =
+                key.filter == TextureFilter::Bilinear
+                    ? SampleBilinearLanes(job.texture, s, t,
+                                          _mm_movemask_ps(_mm_castsi128_ps(write)))
+                    : SampleNearestLanes(job.texture, s, t);
             if constexpr (key.alphaTest)
                 write = _mm_and_si128(write,
                                       _mm_cmpgt_epi32(_mm_srli_epi32(texel, 24), alphaReference));
-            word = _mm_and_si128(texel, _mm_set1_epi32(0x00FFFFFF));
-        } else if constexpr (key.gouraud) {
-            word = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(RampChannel(red, k), 16),
-                                             _mm_slli_epi32(RampChannel(green, k), 8)),
-                                RampChannel(blue, k));
+            if constexpr (key.modulate)
+                word = ModulateLanes(texel, colourWord(k));
+            else
+                word = _mm_and_si128(texel, _mm_set1_epi32(0x00FFFFFF));
         } else {
-            word = flatWord;
+            word = colourWord(k);
         }
         if constexpr (key.depth) {
             __m128 writeDepth = _mm_castsi128_ps(write);

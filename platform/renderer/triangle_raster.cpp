@@ -11,30 +11,68 @@
 namespace r3d {
 namespace {
 
-Plane PlaneOf(double a0, double a1, double a2, const double dx[2], const double dy[2], double area,
-              double offsetX, double offsetY) {
-    double d1 = a1 - a0, d2 = a2 - a0;
-    double perX = (d1 * dy[1] - d2 * dy[0]) / area;
-    double perY = (d2 * dx[0] - d1 * dx[1]) / area;
-    return {static_cast<float>(a0 + perX * offsetX + perY * offsetY), static_cast<float>(perX),
-            static_cast<float>(perY)};
+#if defined(__SSE2__)
+
+// The plane of one attribute: perX and perY side by side in two lanes, the
+// same operations as (d1 * dy1 - d2 * dy0) / area and
+// (d2 * dx0 - d1 * dx1) / area each.
+struct PlaneBasis {
+    __m128d dy1dx0, dy0dx1, area;
+    double offsetX, offsetY;
+};
+
+[[gnu::always_inline]] inline Plane PlaneOf(double a0, double a1, double a2,
+                                            const PlaneBasis &basis) {
+    const __m128d d1d2 = _mm_sub_pd(_mm_set_pd(a2, a1), _mm_set1_pd(a0));
+    const __m128d d2d1 = _mm_shuffle_pd(d1d2, d1d2, 1);
+    const __m128d per = _mm_div_pd(
+        _mm_sub_pd(_mm_mul_pd(d1d2, basis.dy1dx0), _mm_mul_pd(d2d1, basis.dy0dx1)), basis.area);
+    const double perX = _mm_cvtsd_f64(per), perY = _mm_cvtsd_f64(_mm_unpackhi_pd(per, per));
+    return {static_cast<float>(a0 + perX * basis.offsetX + perY * basis.offsetY),
+            static_cast<float>(perX), static_cast<float>(perY)};
 }
+
+#else
+
+struct PlaneBasis {
+    double dx[2], dy[2], area;
+    double offsetX, offsetY;
+};
+
+Plane PlaneOf(double a0, double a1, double a2, const PlaneBasis &basis) {
+    double d1 = a1 - a0, d2 = a2 - a0;
+    double perX = (d1 * basis.dy[1] - d2 * basis.dy[0]) / basis.area;
+    double perY = (d2 * basis.dx[0] - d1 * basis.dx[1]) / basis.area;
+    return {static_cast<float>(a0 + perX * basis.offsetX + perY * basis.offsetY),
+            static_cast<float>(perX), static_cast<float>(perY)};
+}
+
+#endif
 
 void SetUpPlanes(const Snapped &v0, const Snapped &v1, const Snapped &v2, int64_t area2,
                  uint32_t use, Interpolants &at) {
     const double scale = 1.0 / static_cast<double>(kSubpixel);
-    double dx[2] = {static_cast<double>(v1.x - v0.x) * scale,
-                    static_cast<double>(v2.x - v0.x) * scale};
-    double dy[2] = {static_cast<double>(v1.y - v0.y) * scale,
-                    static_cast<double>(v2.y - v0.y) * scale};
-    double area = static_cast<double>(area2) * scale * scale;
-    at.originX = static_cast<int32_t>(FloorDiv(v0.x, kSubpixel));
-    at.originY = static_cast<int32_t>(FloorDiv(v0.y, kSubpixel));
-    double offsetX = static_cast<double>(at.originX) + 0.5 - static_cast<double>(v0.x) * scale;
-    double offsetY = static_cast<double>(at.originY) + 0.5 - static_cast<double>(v0.y) * scale;
+    const double dx0 = static_cast<double>(v1.x - v0.x) * scale;
+    const double dx1 = static_cast<double>(v2.x - v0.x) * scale;
+    const double dy0 = static_cast<double>(v1.y - v0.y) * scale;
+    const double dy1 = static_cast<double>(v2.y - v0.y) * scale;
+    const double area = static_cast<double>(area2) * scale * scale;
+    at.originX = static_cast<int32_t>(FloorSubpixel(v0.x));
+    at.originY = static_cast<int32_t>(FloorSubpixel(v0.y));
+    PlaneBasis basis;
+#if defined(__SSE2__)
+    basis.dy1dx0 = _mm_set_pd(dx0, dy1);
+    basis.dy0dx1 = _mm_set_pd(dx1, dy0);
+    basis.area = _mm_set1_pd(area);
+#else
+    basis.dx[0] = dx0, basis.dx[1] = dx1, basis.dy[0] = dy0, basis.dy[1] = dy1;
+    basis.area = area;
+#endif
+    basis.offsetX = static_cast<double>(at.originX) + 0.5 - static_cast<double>(v0.x) * scale;
+    basis.offsetY = static_cast<double>(at.originY) + 0.5 - static_cast<double>(v0.y) * scale;
     const ScreenVertex &a = *v0.vertex, &b = *v1.vertex, &c = *v2.vertex;
     auto plane = [&](float ScreenVertex::*field) {
-        return PlaneOf(a.*field, b.*field, c.*field, dx, dy, area, offsetX, offsetY);
+        return PlaneOf(a.*field, b.*field, c.*field, basis);
     };
     if (use & kUsesColour) {
         at.red = plane(&ScreenVertex::red);
@@ -50,13 +88,31 @@ void SetUpPlanes(const Snapped &v0, const Snapped &v1, const Snapped &v2, int64_
     if (use & kUsesPerspective) at.q = plane(&ScreenVertex::q);
 }
 
+// SnapToSubpixel of both coordinates of a vertex, which lie in the guard
+// band (so the snapped values fit in 32 bits): the same double operations
+// in two lanes.
+[[gnu::always_inline]] inline Snapped SnapVertex(const ScreenVertex &vertex) {
+#if defined(__SSE2__)
+    const __m128d scaled = _mm_add_pd(
+        _mm_mul_pd(_mm_set_pd(static_cast<double>(vertex.y), static_cast<double>(vertex.x)),
+                   _mm_set1_pd(static_cast<double>(kSubpixel))),
+        _mm_set1_pd(0.5));
+    __m128i truncated = _mm_cvttpd_epi32(scaled);
+    const __m128d above = _mm_cmpgt_pd(_mm_cvtepi32_pd(truncated), scaled);
+    truncated = _mm_add_epi32(truncated,
+                              _mm_shuffle_epi32(_mm_castpd_si128(above), _MM_SHUFFLE(3, 3, 2, 0)));
+    return {_mm_cvtsi128_si32(truncated),
+            _mm_cvtsi128_si32(_mm_shuffle_epi32(truncated, _MM_SHUFFLE(1, 1, 1, 1))), &vertex};
+#else
+    return {SnapToSubpixel(vertex.x), SnapToSubpixel(vertex.y), &vertex};
+#endif
+}
+
 } // namespace
 
 bool SetUpTriangle(const ScreenVertex &a, const ScreenVertex &b, const ScreenVertex &c,
                    const ClipRect &clip, FragmentJob &job, TriangleSetup &setup) {
-    Snapped v[3] = {{SnapToSubpixel(a.x), SnapToSubpixel(a.y), &a},
-                    {SnapToSubpixel(b.x), SnapToSubpixel(b.y), &b},
-                    {SnapToSubpixel(c.x), SnapToSubpixel(c.y), &c}};
+    Snapped v[3] = {SnapVertex(a), SnapVertex(b), SnapVertex(c)};
     int64_t area2 = (v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[2].x - v[0].x) * (v[1].y - v[0].y);
     if (area2 == 0) return false;
 

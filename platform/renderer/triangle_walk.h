@@ -32,26 +32,28 @@ struct TriangleSetup {
 struct EdgeWalk {
     int64_t column, remainder, denominator, columnStep, remainderStep;
 
-    void Start(const Snapped &top, const Snapped &bottom, int64_t row) {
+    [[gnu::always_inline]] void Start(const Snapped &top, const Snapped &bottom, int64_t row) {
         int64_t dy = bottom.y - top.y; // > 0
         int64_t dx = bottom.x - top.x;
         denominator = kSubpixel * dy;
         int64_t centreY = row * kSubpixel + kHalfPixel;
         int64_t numerator = top.x * dy + (centreY - top.y) * dx - kHalfPixel * dy;
-        // The guard band keeps |numerator| below 2^50 and the denominator
-        // below 2^33.
+        // The guard band keeps |numerator| below 2^50, the denominator below
+        // 2^33 and both quotients (a column, and the columns per row) within
+        // 2^25.
         int64_t shifted = numerator + denominator - 1; // ceil through floor
-        column = FloorDivBounded(shifted, denominator, remainder);
-        columnStep = FloorDivBounded(kSubpixel * dx, denominator, remainderStep);
+        FloorDivBoundedPair(shifted, kSubpixel * dx, denominator, column, remainder, columnStep,
+                            remainderStep);
     }
 
-    void Next() {
-        column += columnStep;
+    // Without a branch: whether the remainder carries is a coin toss on
+    // small triangles, which no predictor learns. carry is all ones when the
+    // remainder reaches the denominator (both stay below 2^34).
+    [[gnu::always_inline]] void Next() {
         remainder += remainderStep;
-        if (remainder >= denominator) {
-            ++column;
-            remainder -= denominator;
-        }
+        const int64_t carry = (denominator - 1 - remainder) >> 63;
+        column += columnStep - carry;
+        remainder -= denominator & carry;
     }
 };
 
@@ -59,32 +61,50 @@ struct EdgeWalk {
     return static_cast<int32_t>(value < low ? low : (value > high ? high : value));
 }
 
+// An edge's column in the guard band fits in 32 bits, where the clamp is a
+// pair of compares and moves.
+[[gnu::always_inline]] inline int32_t ClampWalkColumn(int64_t column, int32_t low, int32_t high) {
+    const int32_t value = static_cast<int32_t>(column);
+    const int32_t atLeastLow = value < low ? low : value;
+    return atLeastLow > high ? high : atLeastLow;
+}
+
 // Calls span(row, x0, x1) for the triangle's rows in [rowBegin, rowEnd)
 // that cover a pixel. The walkers start at any row exactly, so a band of
-// rows gets the same columns as a walk from the top.
+// rows gets the same columns as a walk from the top. The long edge is on
+// one side for the whole triangle; the short edge on the other side is
+// replaced at the middle row.
 template <typename SpanBody>
 [[gnu::always_inline]] inline void WalkRows(const TriangleSetup &setup, int32_t rowBegin,
                                             int32_t rowEnd, SpanBody &&span) {
     int64_t row = rowBegin > setup.firstRow ? rowBegin : setup.firstRow;
     const int64_t end = rowEnd < setup.endRow ? rowEnd : setup.endRow;
     if (row >= end) return;
-    EdgeWalk longEdge, shortEdge;
-    longEdge.Start(setup.top, setup.bottom, row);
+    // Read once: the spans' stores could alias the set-up.
+    const int32_t clipLeft = setup.left, clipRight = setup.right;
+    const bool middleOnLeft = setup.middleOnLeft;
+    const int64_t middleRow = setup.middleRow < end ? setup.middleRow : end;
+    const Snapped top = setup.top, middle = setup.middle, bottom = setup.bottom;
+    EdgeWalk leftEdge, rightEdge;
+    if (middleOnLeft)
+        rightEdge.Start(top, bottom, row);
+    else
+        leftEdge.Start(top, bottom, row);
+    // One loop for both parts: the span body is inlined once.
     for (int part = 0; part < 2; ++part) {
-        int64_t partEnd = part == 0 ? (setup.middleRow < end ? setup.middleRow : end) : end;
+        const int64_t partEnd = part == 0 ? middleRow : end;
         if (row >= partEnd) continue;
-        if (part == 0)
-            shortEdge.Start(setup.top, setup.middle, row);
+        const Snapped &from = part == 0 ? top : middle, &to = part == 0 ? middle : bottom;
+        if (middleOnLeft)
+            leftEdge.Start(from, to, row);
         else
-            shortEdge.Start(setup.middle, setup.bottom, row);
+            rightEdge.Start(from, to, row);
         for (; row < partEnd; ++row) {
-            const EdgeWalk &left = setup.middleOnLeft ? shortEdge : longEdge;
-            const EdgeWalk &right = setup.middleOnLeft ? longEdge : shortEdge;
-            int32_t x0 = ClampColumn(left.column, setup.left, setup.right);
-            int32_t x1 = ClampColumn(right.column, setup.left, setup.right);
+            int32_t x0 = ClampWalkColumn(leftEdge.column, clipLeft, clipRight);
+            int32_t x1 = ClampWalkColumn(rightEdge.column, clipLeft, clipRight);
             if (x0 < x1) span(static_cast<int32_t>(row), x0, x1);
-            longEdge.Next();
-            shortEdge.Next();
+            leftEdge.Next();
+            rightEdge.Next();
         }
     }
 }

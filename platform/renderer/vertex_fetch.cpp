@@ -1,9 +1,7 @@
-// Vertex formats, the array check and the fetch.
+// Vertex formats and the check of a vertex array (the fetch is inline in
+// vertex_fetch.h).
 #include "vertex_fetch.h"
 
-#include <string.h>
-
-#include "frame_colour.h"
 #include "r3d_result.h"
 
 namespace r3d {
@@ -14,19 +12,54 @@ constexpr VertexFormat kFormats[] = {
     {5, 24, false, false, true}, {7, 40, false, true, true},
 };
 
-float FloatAt(const uint8_t *vertex, int32_t element) {
-    float value;
-    memcpy(&value, vertex + element * 4, sizeof value);
-    return value;
+// Whether any of the elements (each a float) is NaN or infinite: its
+// exponent bits all ones. Four at a time where the target has SSE2; the
+// loads stay within the vertex's elements.
+template <int32_t Elements> bool AnyNotFinite(const uint8_t *vertex) {
+    static_assert(Elements >= 3, "formats hold at least x, y and z");
+#if defined(__SSE2__)
+    const __m128i exponent = _mm_set1_epi32(0x7F800000);
+    __m128i bad = _mm_setzero_si128();
+    auto test = [&](__m128i bits) {
+        bad = _mm_or_si128(bad, _mm_cmpeq_epi32(_mm_and_si128(bits, exponent), exponent));
+    };
+    int32_t element = 0;
+    for (; element + 4 <= Elements; element += 4)
+        test(_mm_loadu_si128(reinterpret_cast<const __m128i *>(vertex + element * 4)));
+    if constexpr (Elements % 4 != 0) {
+        if constexpr (Elements > 4) {
+            // The last four elements, some of them tested twice.
+            test(_mm_loadu_si128(reinterpret_cast<const __m128i *>(vertex + (Elements - 4) * 4)));
+        } else {
+            __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(vertex));
+            if constexpr (Elements == 3)
+                low = _mm_unpacklo_epi64(low, _mm_cvtsi32_si128(fetch::IntAt(vertex, 2)));
+            test(low);
+        }
+    }
+    return _mm_movemask_epi8(bad) != 0;
+#else
+    for (int32_t element = 0; element < Elements; ++element) {
+        float value = fetch::FloatAt(vertex, element);
+        if (!(value == value && value - value == 0.0f)) return true;
+    }
+    return false;
+#endif
 }
 
-int32_t IntAt(const uint8_t *vertex, int32_t element) {
-    int32_t value;
-    memcpy(&value, vertex + element * 4, sizeof value);
-    return value;
+// R3dErrorVertex when any vertex has a value that is not finite, or (with
+// perspective) a w that is not positive.
+template <int32_t Elements>
+int32_t CheckFloats(const uint8_t *bytes, size_t stride, uint32_t count, bool perspective) {
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t *vertex = bytes + static_cast<size_t>(i) * stride;
+        if (AnyNotFinite<Elements>(vertex)) return R3dErrorVertex;
+        if constexpr (Elements > 3) {
+            if (perspective && !(fetch::FloatAt(vertex, 3) > 0.0f)) return R3dErrorVertex;
+        }
+    }
+    return R3dOk;
 }
-
-bool IsFinite(float value) { return value == value && value - value == 0.0f; }
 
 } // namespace
 
@@ -44,51 +77,24 @@ int32_t CheckVertexArray(const VertexArray &array, uint32_t count) {
     uint64_t room = UINTPTR_MAX - reinterpret_cast<uintptr_t>(array.bytes);
     if (span - 1 > room) return R3dErrorStride;
     if (format.fixed) return R3dOk;
-    int32_t elements = format.size / 4;
+    const bool perspective = array.perspective;
+    switch (format.size / 4) {
+    case 3: return CheckFloats<3>(array.bytes, array.stride, count, perspective);
+    case 6: return CheckFloats<6>(array.bytes, array.stride, count, perspective);
+    case 7: return CheckFloats<7>(array.bytes, array.stride, count, perspective);
+    case 10: return CheckFloats<10>(array.bytes, array.stride, count, perspective);
+    default: break;
+    }
+    // A format of another size: element by element.
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t *vertex = array.bytes + static_cast<size_t>(i) * array.stride;
-        for (int32_t element = 0; element < elements; ++element)
-            if (!IsFinite(FloatAt(vertex, element))) return R3dErrorVertex;
-        if (array.perspective && !(FloatAt(vertex, 3) > 0.0f)) return R3dErrorVertex;
+        for (int32_t element = 0; element < format.size / 4; ++element) {
+            float value = fetch::FloatAt(vertex, element);
+            if (!(value == value && value - value == 0.0f)) return R3dErrorVertex;
+        }
+        if (perspective && !(fetch::FloatAt(vertex, 3) > 0.0f)) return R3dErrorVertex;
     }
     return R3dOk;
-}
-
-ScreenVertex FetchVertex(const VertexArray &array, uint32_t index) {
-    const VertexFormat &format = *array.format;
-    const uint8_t *vertex = array.bytes + static_cast<size_t>(index) * array.stride;
-    ScreenVertex out{};
-    if (format.fixed) {
-        constexpr float kScale = 1.0f / 65536.0f;
-        out.x = static_cast<float>(IntAt(vertex, 0)) * kScale;
-        out.y = static_cast<float>(IntAt(vertex, 1)) * kScale;
-        out.z = static_cast<float>(IntAt(vertex, 2)) * kScale;
-    } else {
-        out.x = FloatAt(vertex, 0);
-        out.y = FloatAt(vertex, 1);
-        out.z = FloatAt(vertex, 2);
-    }
-    out.q = 1.0f;
-    int32_t colourAt = 3;
-    if (format.hasTexture) {
-        float w = FloatAt(vertex, 3), u = FloatAt(vertex, 4), v = FloatAt(vertex, 5);
-        if (array.perspective) {
-            out.s = u * w;
-            out.t = v * w;
-            out.q = w;
-        } else {
-            out.s = u;
-            out.t = v;
-        }
-        colourAt = 6;
-    }
-    if (format.hasColour) {
-        out.red = ComponentUnits(FloatAt(vertex, colourAt));
-        out.green = ComponentUnits(FloatAt(vertex, colourAt + 1));
-        out.blue = ComponentUnits(FloatAt(vertex, colourAt + 2));
-        out.alpha = ComponentUnits(FloatAt(vertex, colourAt + 3));
-    }
-    return out;
 }
 
 } // namespace r3d

@@ -1,0 +1,180 @@
+// The four-lane textured spans against the pixel-by-pixel loop, which is
+// the reference: for nearest and bilinear sampling, affine and perspective,
+// with and without the depth and alpha tests, the texel replacing the
+// colour or modulating the flat or Gouraud colour, every span 1..9 wide at
+// the ends of rows and inside them must leave the colour and depth buffers
+// exactly as the scalar loop leaves them. The planes reach negative and
+// large coordinates, wrap at both edges of textures from 1x1 up, and push
+// the floor to its limits.
+#include <gtest/gtest.h>
+
+#include <stdint.h>
+
+#include <vector>
+
+#include "platform/renderer/pixel_pipeline.h"
+
+#if R3D_SPAN_SSE2
+
+namespace {
+
+using r3d::BlendMode;
+using r3d::EncodePipeline;
+using r3d::FragmentJob;
+using r3d::PipelineKey;
+using r3d::Plane;
+using r3d::TextureFilter;
+
+constexpr int32_t kRows = 3;
+
+uint32_t Hash(uint32_t value) {
+    value ^= value >> 16;
+    value *= 0x7feb352du;
+    value ^= value >> 15;
+    value *= 0x846ca68bu;
+    return value ^ (value >> 16);
+}
+
+struct Texture {
+    int32_t width, height, widthShift;
+    std::vector<uint32_t> texels;
+};
+
+Texture MakeTexture(int32_t widthShift, int32_t heightShift) {
+    Texture texture{1 << widthShift, 1 << heightShift, widthShift, {}};
+    texture.texels.resize(static_cast<size_t>(texture.width) * texture.height);
+    for (size_t i = 0; i < texture.texels.size(); ++i)
+        texture.texels[i] = Hash(static_cast<uint32_t>(i) + 77u);
+    return texture;
+}
+
+// Texture coordinates across a span: where they start and how fast they
+// move, in texture units per pixel.
+struct Mapping {
+    const char *name;
+    Plane s, t, q;
+};
+
+const Mapping kMappings[] = {
+    {"inside", {0.1f, 0.037f, 0.011f}, {0.2f, -0.009f, 0.041f}, {1.0f, 0.0f, 0.0f}},
+    {"negative", {-0.6f, 0.29f, -0.13f}, {-1.3f, -0.071f, 0.17f}, {1.0f, 0.0f, 0.0f}},
+    {"across edges", {0.97f, 0.011f, 0.0f}, {-0.02f, 0.003f, 0.013f}, {1.0f, 0.0f, 0.0f}},
+    {"receding", {0.3f, 0.05f, 0.02f}, {0.45f, 0.01f, 0.06f}, {0.6f, -0.07f, 0.05f}},
+    // q crosses zero: the scalar loop's 1e30 for q <= 1e-30 sends the
+    // coordinates far past the floor's limits.
+    {"behind", {0.5f, 0.2f, 0.1f}, {-0.5f, 0.3f, 0.1f}, {0.1f, -0.04f, 0.01f}},
+    {"huge", {3.0e9f, -1.1e9f, 2.0e8f}, {-2.5e9f, 7.0e8f, 1.0e9f}, {1.0f, 0.0f, 0.0f}},
+};
+
+struct Frame {
+    int32_t width;
+    std::vector<uint32_t> colour;
+    std::vector<float> depth;
+};
+
+Frame MakeFrame(int32_t width) {
+    Frame frame{width, {}, {}};
+    const size_t size = static_cast<size_t>(width) * kRows;
+    for (size_t i = 0; i < size; ++i) {
+        frame.colour.push_back(Hash(static_cast<uint32_t>(i)) & 0x00FFFFFFu);
+        frame.depth.push_back(static_cast<float>(Hash(static_cast<uint32_t>(i) + 1000u) % 1000u) /
+                              1000.0f);
+    }
+    return frame;
+}
+
+FragmentJob MakeJob(Frame &frame, const Texture &texture, const Mapping &mapping) {
+    FragmentJob job{};
+    job.colour = frame.colour.data();
+    job.depth = frame.depth.data();
+    job.pitch = frame.width;
+    job.texture = {texture.texels.data(),
+                   texture.width - 1,
+                   texture.height - 1,
+                   texture.widthShift,
+                   static_cast<float>(texture.width),
+                   static_cast<float>(texture.height)};
+    job.flat = {200, 90, 31, 255};
+    job.at.red = {40.0f, 31.0f, 5.0f};
+    job.at.green = {250.0f, -27.0f, 13.0f};
+    job.at.blue = {128.0f, 3.5f, -40.0f};
+    job.at.alpha = {255.0f, 0.0f, 0.0f};
+    job.depthFunction = r3d::kDepthNearer | r3d::kDepthSame;
+    job.alphaReference = 100;
+    job.at.originX = 2;
+    job.at.originY = 1;
+    job.at.depth = {0.5f, 0.07f, -0.2f};
+    job.at.s = mapping.s;
+    job.at.t = mapping.t;
+    job.at.q = mapping.q;
+    return job;
+}
+
+template <uint32_t Code> void ExpectLanesMatchTheScalarLoop() {
+    constexpr PipelineKey key = r3d::DecodePipeline(Code);
+    SCOPED_TRACE(testing::Message()
+                 << (key.filter == TextureFilter::Bilinear ? "bilinear" : "nearest")
+                 << (key.modulate ? (key.gouraud ? ", modulating Gouraud" : ", modulating flat")
+                                  : ", replacing")
+                 << (key.perspective ? ", perspective" : ", affine")
+                 << (key.depth ? ", depth test" : "") << (key.alphaTest ? ", alpha test" : ""));
+    ASSERT_TRUE(r3d::pipeline::HasSse2Span(key));
+    const Texture textures[] = {MakeTexture(0, 0), MakeTexture(1, 3), MakeTexture(3, 2),
+                                MakeTexture(6, 5)};
+    for (const Texture &texture : textures) {
+        for (const Mapping &mapping : kMappings) {
+            for (int32_t frameWidth : {4, 5, 7, 9, 17}) {
+                for (int32_t spanWidth = 1; spanWidth <= 9 && spanWidth <= frameWidth;
+                     ++spanWidth) {
+                    for (int32_t left :
+                         {0, frameWidth - spanWidth, 1, frameWidth - spanWidth - 1}) {
+                        if (left < 0 || left + spanWidth > frameWidth) continue;
+                        SCOPED_TRACE(testing::Message()
+                                     << "texture " << texture.width << "x" << texture.height << ", "
+                                     << mapping.name << ", frame " << frameWidth << ", span ["
+                                     << left << ", " << left + spanWidth << ")");
+                        Frame scalar = MakeFrame(frameWidth), lanes = MakeFrame(frameWidth);
+                        const FragmentJob scalarJob = MakeJob(scalar, texture, mapping);
+                        const FragmentJob lanesJob = MakeJob(lanes, texture, mapping);
+                        r3d::pipeline::Span<Code>(scalarJob, 1, left, left + spanWidth);
+                        const r3d::pipeline::Sse2Triangle shared =
+                            r3d::pipeline::PrepareSse2<Code>(lanesJob);
+                        r3d::pipeline::SpanSse2<Code>(lanesJob, shared, 1, left, left + spanWidth);
+                        ASSERT_EQ(lanes.colour, scalar.colour);
+                        ASSERT_EQ(lanes.depth, scalar.depth);
+                    }
+                }
+            }
+        }
+    }
+}
+
+constexpr uint32_t Textured(TextureFilter filter, bool perspective, bool depth, bool alphaTest,
+                            bool modulate = false, bool gouraud = false) {
+    return EncodePipeline(
+        PipelineKey{gouraud, filter, perspective, depth, alphaTest, BlendMode::Off, modulate});
+}
+
+template <TextureFilter Filter> void ExpectEveryCombination() {
+    ExpectLanesMatchTheScalarLoop<Textured(Filter, false, false, false)>();
+    ExpectLanesMatchTheScalarLoop<Textured(Filter, false, true, false)>();
+    ExpectLanesMatchTheScalarLoop<Textured(Filter, true, false, false)>();
+    ExpectLanesMatchTheScalarLoop<Textured(Filter, true, true, false)>();
+    ExpectLanesMatchTheScalarLoop<Textured(Filter, false, false, true)>();
+    ExpectLanesMatchTheScalarLoop<Textured(Filter, true, true, true)>();
+    ExpectLanesMatchTheScalarLoop<Textured(Filter, true, true, false, true, false)>();
+    ExpectLanesMatchTheScalarLoop<Textured(Filter, false, true, true, true, true)>();
+    ExpectLanesMatchTheScalarLoop<Textured(Filter, true, false, false, true, true)>();
+}
+
+TEST(TexturedSpanLanes, NearestLanesDrawWhatTheScalarLoopDraws) {
+    ExpectEveryCombination<TextureFilter::Nearest>();
+}
+
+TEST(TexturedSpanLanes, BilinearLanesDrawWhatTheScalarLoopDraws) {
+    ExpectEveryCombination<TextureFilter::Bilinear>();
+}
+
+} // namespace
+
+#endif
