@@ -44,6 +44,18 @@ inline int64_t FloorDivBounded(int64_t numerator, int64_t denominator, int64_t &
     return quotient;
 }
 
+#if defined(__SSE2__)
+// floor() of two doubles in the low two 32-bit lanes, for values whose
+// floor fits in 32 bits: truncation, one less where it went above (below
+// zero).
+[[gnu::always_inline]] inline __m128i FloorPairToInt32(__m128d value) {
+    const __m128i truncated = _mm_cvttpd_epi32(value);
+    const __m128d above = _mm_cmpgt_pd(_mm_cvtepi32_pd(truncated), value);
+    return _mm_add_epi32(truncated,
+                         _mm_shuffle_epi32(_mm_castpd_si128(above), _MM_SHUFFLE(3, 3, 2, 0)));
+}
+#endif
+
 // FloorDivBounded of two numerators over one denominator, the two double
 // divisions done together where the target has SSE2 (the same division lane
 // by lane), for quotients that fit in 32 bits.
@@ -54,11 +66,7 @@ inline void FloorDivBoundedPair(int64_t first, int64_t second, int64_t denominat
     const __m128d approximate =
         _mm_div_pd(_mm_set_pd(static_cast<double>(second), static_cast<double>(first)),
                    _mm_set1_pd(static_cast<double>(denominator)));
-    __m128i truncated = _mm_cvttpd_epi32(approximate);
-    // One less where truncation went above (below zero).
-    const __m128d above = _mm_cmpgt_pd(_mm_cvtepi32_pd(truncated), approximate);
-    truncated = _mm_add_epi32(truncated,
-                              _mm_shuffle_epi32(_mm_castpd_si128(above), _MM_SHUFFLE(3, 3, 2, 0)));
+    const __m128i truncated = FloorPairToInt32(approximate);
     int64_t quotients[2] = {_mm_cvtsi128_si32(truncated), _mm_cvtsi128_si32(_mm_shuffle_epi32(
                                                               truncated, _MM_SHUFFLE(1, 1, 1, 1)))};
     const int64_t numerators[2] = {first, second};

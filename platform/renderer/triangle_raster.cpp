@@ -97,10 +97,7 @@ void SetUpPlanes(const Snapped &v0, const Snapped &v1, const Snapped &v2, int64_
         _mm_mul_pd(_mm_set_pd(static_cast<double>(vertex.y), static_cast<double>(vertex.x)),
                    _mm_set1_pd(static_cast<double>(kSubpixel))),
         _mm_set1_pd(0.5));
-    __m128i truncated = _mm_cvttpd_epi32(scaled);
-    const __m128d above = _mm_cmpgt_pd(_mm_cvtepi32_pd(truncated), scaled);
-    truncated = _mm_add_epi32(truncated,
-                              _mm_shuffle_epi32(_mm_castpd_si128(above), _MM_SHUFFLE(3, 3, 2, 0)));
+    const __m128i truncated = FloorPairToInt32(scaled);
     return {_mm_cvtsi128_si32(truncated),
             _mm_cvtsi128_si32(_mm_shuffle_epi32(truncated, _MM_SHUFFLE(1, 1, 1, 1))), &vertex};
 #else

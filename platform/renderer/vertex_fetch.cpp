@@ -83,18 +83,8 @@ int32_t CheckVertexArray(const VertexArray &array, uint32_t count) {
     case 6: return CheckFloats<6>(array.bytes, array.stride, count, perspective);
     case 7: return CheckFloats<7>(array.bytes, array.stride, count, perspective);
     case 10: return CheckFloats<10>(array.bytes, array.stride, count, perspective);
-    default: break;
+    default: return R3dErrorArgument; // the float formats are the four above
     }
-    // A format of another size: element by element.
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t *vertex = array.bytes + static_cast<size_t>(i) * array.stride;
-        for (int32_t element = 0; element < format.size / 4; ++element) {
-            float value = fetch::FloatAt(vertex, element);
-            if (!(value == value && value - value == 0.0f)) return R3dErrorVertex;
-        }
-        if (perspective && !(fetch::FloatAt(vertex, 3) > 0.0f)) return R3dErrorVertex;
-    }
-    return R3dOk;
 }
 
 } // namespace r3d
