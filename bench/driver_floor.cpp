@@ -7,9 +7,9 @@
 #include <string.h>
 
 #include "driver/bindings/host_services.h"
-#include "images/image_entries.h"
-#include "overlay/bdf_font.h"
-#include "overlay/font_table.h"
+#include "driver/images/image_entries.h"
+#include "driver/overlay/bdf_font.h"
+#include "driver/overlay/font_table.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "driver/host_records.h"
+#include "driver/core/host_records.h"
 
 enum BenchMode : int32_t {
     ModeSolidFlat = 0x400,   // solid, flat, depth on

@@ -21,7 +21,7 @@
 
 #include "driver/bindings/host_services.h"
 #include "paired_timing.h"
-#include "overlay/bdf_font.h"
+#include "driver/overlay/bdf_font.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "overlay/bdf_font.h"
-#include "overlay/bdf_parser.h"
-#include "overlay/bdf_tokenizer.h"
+#include "driver/overlay/bdf_font.h"
+#include "driver/overlay/bdf_parser.h"
+#include "driver/overlay/bdf_tokenizer.h"
 
 namespace {
 

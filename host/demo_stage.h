@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "driver/host_records.h"
+#include "driver/core/host_records.h"
 
 enum StageViewport : int32_t {
     MainViewport = 0, // the whole channel, or the first of the side-by-side views

@@ -5,7 +5,7 @@
 
 #include <stddef.h>
 
-#include "driver/host_records.h"
+#include "driver/core/host_records.h"
 #include "dynamic_library.h"
 
 typedef int32_t (*DescriptionFunction)(DriverDescription *description);

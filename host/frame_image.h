@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "driver/host_records.h"
+#include "driver/core/host_records.h"
 
 struct RgbImage {
     int32_t width;

@@ -5,7 +5,7 @@
 // from the exact sine, and stored as floats.
 #pragma once
 
-#include "driver/host_records.h"
+#include "driver/core/host_records.h"
 
 struct Vec3 {
     double x, y, z;

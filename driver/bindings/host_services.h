@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "../host_records.h"
+#include "driver/core/host_records.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "../../driver/bindings/host_services.h"
+#include "driver/bindings/host_services.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -7,7 +7,7 @@
 
 #include <stdint.h>
 
-#include "../../driver/bindings/host_services.h"
+#include "driver/bindings/host_services.h"
 
 enum ImageServiceResult : int32_t {
     ImageServiceOk = 0,

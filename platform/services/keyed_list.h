@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "../../driver/host_records.h"
+#include "driver/core/host_records.h"
 
 struct ListAllocator {
     void *(*allocate)(uint32_t size); // zero-filled block or null

@@ -3,7 +3,7 @@
 // calls live in image_service.cpp.
 #include <string.h>
 
-#include "../../driver/bindings/host_services.h"
+#include "driver/bindings/host_services.h"
 #include "bit_service.h"
 #include "file_search.h"
 #include "memory.h"

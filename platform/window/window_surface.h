@@ -8,7 +8,7 @@
 
 #include <stdint.h>
 
-#include "../../driver/bindings/window_system.h"
+#include "driver/bindings/window_system.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -7,7 +7,7 @@
 
 #include <deque>
 
-#include "driver/exports.h"
+#include "driver/core/exports.h"
 #include "fake_services.h"
 #include "platform_log.h"
 

@@ -17,10 +17,10 @@
 #include "channel_records.h"
 #include "doubles/platform_log.h"
 #include "driver/bindings/host_services.h"
-#include "driver/exports.h"
+#include "driver/core/exports.h"
 #include "host_files.h"
-#include "images/image_entries.h"
-#include "overlay/font_table.h"
+#include "driver/images/image_entries.h"
+#include "driver/overlay/font_table.h"
 #include "platform/services/image_loader.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "driver/bindings/host_services.h"
-#include "images/image_entries.h"
-#include "overlay/font_table.h"
+#include "driver/images/image_entries.h"
+#include "driver/overlay/font_table.h"
 
 namespace {
 

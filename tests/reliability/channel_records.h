@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "driver/host_records.h"
+#include "driver/core/host_records.h"
 
 enum class Held { Absent, Named, Nameless };
 const char *NameOf(Held held);

@@ -4,7 +4,7 @@
 
 #include <string.h>
 
-#include "driver/host_records.h"
+#include "driver/core/host_records.h"
 #include "guard_pages.h"
 
 namespace {

@@ -150,7 +150,7 @@ TEST_F(RegressionReplay, KeptFindingsLoadSoundly) {
 
 TEST_F(RegressionReplay, FontSeedsAndFindingsLoadThroughTheChannel) {
     std::vector<fs::path> files = FilesIn(R3D_FUZZ_SEED_DIR);
-    for (const fs::path &file : FilesIn(R3D_TEST_SOURCE_DIR "/overlay/bdf_regressions"))
+    for (const fs::path &file : FilesIn(R3D_TEST_SOURCE_DIR "/driver/overlay/bdf_regressions"))
         files.push_back(file);
     ASSERT_FALSE(files.empty());
     for (const fs::path &file : files)

@@ -1,0 +1,29 @@
+// GetImageSize: an image answers the size of its file, a texture the
+// power-of-two size it was uploaded with; the image list is asked first.
+#include "image_store.h"
+
+#include "driver/bindings/host_services.h"
+#include "driver/core/channel.h"
+
+namespace {
+
+void Answer(int32_t width, int32_t height, int32_t *widthOut, int32_t *heightOut) {
+    if (widthOut != nullptr) *widthOut = width;
+    if (heightOut != nullptr) *heightOut = height;
+}
+
+} // namespace
+
+int32_t GetImageSize(Channel *channel, int32_t id, int32_t *width, int32_t *height) {
+    ChannelState *state = StateOf(channel);
+    if (const ImageEntry *image = static_cast<ImageEntry *>(VGFindListItem(&state->images, id))) {
+        Answer(image->image.width, image->image.height, width, height);
+        return ResultOk;
+    }
+    if (const TextureEntry *texture =
+            static_cast<TextureEntry *>(VGFindListItem(&state->textures, id))) {
+        Answer(texture->width, texture->height, width, height);
+        return ResultOk;
+    }
+    return ResultNoSuchImage;
+}

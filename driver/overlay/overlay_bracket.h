@@ -1,0 +1,30 @@
+// The bracket around every two-dimensional drawing: saves the two state
+// words, switches blending, shading, texturing, alpha test and depth off,
+// and puts the words back afterwards. One saved pair for the whole driver,
+// shared by text, shapes and the cursor: no two bracketed drawings overlap.
+// Inline, since it is most of what a short drawing does.
+#pragma once
+
+#include "driver/core/host_records.h"
+
+struct OverlaySavedStates {
+    uint32_t enabledBits; // R3dGetState(context, 1)
+    uint32_t disableWord; // R3dGetState(context, 2), taken back by code 2
+};
+
+inline OverlaySavedStates gOverlaySavedStates{};
+
+inline void BeginOverlayDraw(R3dContext context) {
+    gOverlaySavedStates.enabledBits = R3dGetState(context, 1);
+    gOverlaySavedStates.disableWord = R3dGetState(context, 2);
+    R3dSetState(context, R3dDisableBits, R3dBitBlend);
+    R3dSetState(context, R3dDisableBits, R3dBitGouraud);
+    R3dSetState(context, R3dDisableBits, R3dBitTexture);
+    R3dSetState(context, R3dDisableBits, R3dBitAlphaTest);
+    R3dSetState(context, R3dDisableBits, R3dBitDepth);
+}
+
+inline void EndOverlayDraw(R3dContext context) {
+    R3dSetState(context, R3dEnableBits, gOverlaySavedStates.enabledBits);
+    R3dSetState(context, R3dDisableBits, gOverlaySavedStates.disableWord);
+}

@@ -1,0 +1,9 @@
+// The points-kind and wireframe-kind polygon routines.
+#pragma once
+
+#include "driver/core/host_records.h"
+
+int32_t DrawPointsFlat(Viewport *viewport, const struct Polygon *polygon);
+int32_t DrawPointsSmooth(Viewport *viewport, const struct Polygon *polygon);
+int32_t DrawWireFlat(Viewport *viewport, const struct Polygon *polygon);
+int32_t DrawWireSmooth(Viewport *viewport, const struct Polygon *polygon);

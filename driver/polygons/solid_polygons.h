@@ -1,0 +1,7 @@
+// The solid-kind polygon routines: flat and smooth, plain or textured.
+#pragma once
+
+#include "driver/core/host_records.h"
+
+int32_t DrawSolidFlat(Viewport *viewport, const struct Polygon *polygon);
+int32_t DrawSolidSmooth(Viewport *viewport, const struct Polygon *polygon);

@@ -1,8 +1,0 @@
-// The point-marker routines: a diamond as four dots, an outline or a fill.
-#pragma once
-
-#include "../driver/host_records.h"
-
-int32_t DrawMarkerPoints(Viewport *viewport, const MarkerPoint *point);
-int32_t DrawMarkerWire(Viewport *viewport, const MarkerPoint *point);
-int32_t DrawMarkerSolid(Viewport *viewport, const MarkerPoint *point);

@@ -1,0 +1,438 @@
+// The host's image loader stand-in on real files: every format decodes to
+// the rows that were written, the descriptor is filled before the first row,
+// and each failure gives its own code, leaves the descriptor as it was and
+// leaks nothing, hostile files included.
+#include <gmock/gmock.h>
+
+#include <set>
+
+#include "doubles/driver_fixture.h"
+#include "driver/images/image_files.h"
+#include "platform/services/image_loader.h"
+
+namespace {
+
+// Four flat quadrants, so that a lossy format can be compared away from the
+// edges between them.
+uint32_t Quadrants(int32_t x, int32_t y, int32_t width, int32_t height) {
+    bool right = x >= width / 2, bottom = y >= height / 2;
+    if (!right && !bottom) return 0xC02010;
+    if (right && !bottom) return 0x10C020;
+    if (!right) return 0x2010C0;
+    return 0xE0E0E0;
+}
+
+struct DeliveredRows {
+    std::vector<int32_t> indices;
+    std::vector<std::vector<uint8_t>> rows;
+    bool describedBeforeFirstRow = false;
+};
+
+DeliveredRows *gDelivered = nullptr;
+
+void RecordRow(void *, ImageDesc *image, int32_t row, const uint8_t *pixels, int32_t count) {
+    if (gDelivered->indices.empty()) {
+        gDelivered->describedBeforeFirstRow =
+            image->pixels != nullptr && image->pitch == image->width * 4 && image->height > 0 &&
+            Services().live.count(image->pixels) == 1 &&
+            Services().live.at(image->pixels) >=
+                static_cast<uint32_t>(image->pitch) * static_cast<uint32_t>(image->height);
+    }
+    gDelivered->indices.push_back(row);
+    gDelivered->rows.emplace_back(pixels, pixels + 3 * count);
+}
+
+const std::set<int32_t> kLoaderCodes = {ImageServiceOk,   ImageFileNotFound, ImageFormatUnsupported,
+                                        ImageFileCorrupt, ImageTooLarge,     ImageNoMemory,
+                                        ImageBadRequest};
+
+} // namespace
+
+class ImageLoaderTest : public DriverTest {
+  protected:
+    ImageFolder folder;
+    DeliveredRows delivered;
+    ImageDesc image{};
+
+    void SetUp() override {
+        DriverTest::SetUp();
+        gDelivered = &delivered;
+        ResetImage();
+    }
+    void TearDown() override {
+        if (image.pixels != nullptr) MMfree(image.pixels);
+        image.pixels = nullptr;
+        SetDecodeMemoryCap(DefaultDecodeMemoryCap);
+        DriverTest::TearDown();
+    }
+    void ResetImage() {
+        if (image.pixels != nullptr) MMfree(image.pixels);
+        image = ImageDesc{};
+        image.bytesPerPixel = 4;
+        image.redMask = 0xFF;
+        image.greenMask = 0xFF00;
+        image.blueMask = 0xFF0000;
+        delivered = DeliveredRows{};
+    }
+    int32_t LoadNamed(const char *name) {
+        ResetImage();
+        return LoadImageFile(nullptr, &name, &image, RecordRow);
+    }
+    // A failure leaves the descriptor as the caller gave it.
+    void ExpectUntouched() {
+        EXPECT_EQ(image.pixels, nullptr);
+        EXPECT_EQ(image.width, 0);
+        EXPECT_EQ(image.height, 0);
+        EXPECT_EQ(image.pitch, 0);
+        EXPECT_TRUE(delivered.indices.empty());
+    }
+};
+
+TEST_F(ImageLoaderTest, EveryFormatDeliversItsRowsAfterDescribingTheBlock) {
+    RgbImage source(32, 20, [](int32_t x, int32_t y) { return Quadrants(x, y, 32, 20); });
+    for (ImageFormat format : {ImageFormat::Png, ImageFormat::Bmp, ImageFormat::Tga,
+                               ImageFormat::TgaRle, ImageFormat::Jpeg}) {
+        std::string name = std::string("picture.") + NameOf(format);
+        folder.Write(name, format, source);
+        ASSERT_EQ(LoadNamed(name.c_str()), ImageServiceOk) << name;
+        EXPECT_EQ(image.width, 32);
+        EXPECT_EQ(image.height, 20);
+        EXPECT_EQ(image.pitch, 128);
+        EXPECT_TRUE(delivered.describedBeforeFirstRow) << name;
+        std::vector<int32_t> expected(20);
+        for (int32_t i = 0; i < 20; ++i)
+            expected[i] = i;
+        EXPECT_EQ(delivered.indices, expected) << name;
+
+        int tolerance = format == ImageFormat::Jpeg ? 12 : 0;
+        for (int32_t y = 0; y < 20; ++y) {
+            for (int32_t x = 0; x < 32; ++x) {
+                // Lossy: flat areas only, away from the quadrant edges.
+                if (tolerance != 0 && (abs(x - 16) < 4 || abs(y - 10) < 4)) continue;
+                for (int c = 0; c < 3; ++c) {
+                    EXPECT_NEAR(delivered.rows[y][3 * x + c], source.At(x, y)[c], tolerance)
+                        << name << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ImageLoaderTest, FilesThatCannotBeDecodedGiveTheirCodes) {
+    RgbImage source(40, 30, [](int32_t x, int32_t y) { return Quadrants(x, y, 40, 30); });
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    for (ImageFormat format : {ImageFormat::Png, ImageFormat::Bmp, ImageFormat::Tga,
+                               ImageFormat::TgaRle, ImageFormat::Jpeg}) {
+        std::vector<uint8_t> bytes = folder.Write("whole", format, source);
+        bytes.resize(bytes.size() * 2 / 3);
+        files.emplace_back(std::string("cut.") + NameOf(format), bytes);
+    }
+    const std::string text = "These are notes, not a picture.\n";
+    files.emplace_back("notes.txt", std::vector<uint8_t>(text.begin(), text.end()));
+    const std::string gif = "GIF89a\x01\x00\x01\x00\x80\x00\x00";
+    files.emplace_back("old.gif", std::vector<uint8_t>(gif.begin(), gif.end()));
+    files.emplace_back("empty.png", std::vector<uint8_t>{});
+    // A Huffman table of 16 x 255 codes, which the decoder would write past
+    // its arrays.
+    std::vector<uint8_t> overfull = folder.Write("whole", ImageFormat::Jpeg, source);
+    for (size_t i = 0; i + 1 < overfull.size(); ++i) {
+        if (overfull[i] == 0xFF && overfull[i + 1] == 0xC4) {
+            std::fill(overfull.begin() + i + 5, overfull.begin() + i + 21, 0xFF);
+            break;
+        }
+    }
+    files.emplace_back("overfull.jpg", overfull);
+    for (const auto &[name, bytes] : files)
+        folder.WriteBytes(name, bytes);
+
+    struct Case {
+        const char *name;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"missing.png", ImageFileNotFound},    {"../escape.png", ImageFileNotFound},
+        {"notes.txt", ImageFormatUnsupported}, {"old.gif", ImageFormatUnsupported},
+        {"empty.png", ImageFormatUnsupported}, {"cut.png", ImageFileCorrupt},
+        {"cut.bmp", ImageFileCorrupt},         {"cut.tga", ImageFileCorrupt},
+        {"cut.rle.tga", ImageFileCorrupt},     {"cut.jpg", ImageFileCorrupt},
+        {"overfull.jpg", ImageFileCorrupt},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(LoadNamed(c.name), c.code) << c.name;
+        ExpectUntouched();
+    }
+}
+
+TEST_F(ImageLoaderTest, AnEmptyPngChunkIsNoObstacle) {
+    // A zero-length IDAT before the real one: legal, and the decoder copies
+    // zero bytes to a buffer it has not made yet.
+    RgbImage source(8, 8, [](int32_t x, int32_t) { return x * 0x102030u; });
+    std::vector<uint8_t> bytes = folder.Write("plain.png", ImageFormat::Png, source);
+    const uint8_t emptyData[] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+    bytes.insert(bytes.begin() + 33, std::begin(emptyData), std::end(emptyData));
+    folder.WriteBytes("split.png", bytes);
+    ASSERT_EQ(LoadNamed("split.png"), ImageServiceOk);
+    EXPECT_EQ(delivered.rows[3][3 * 5], source.At(5, 3)[0]);
+}
+
+TEST_F(ImageLoaderTest, ImagesBeyondTheSizeLimitsAreTooLarge) {
+    // A BMP header claiming a width just over the limit: refused before any
+    // pixel memory is taken.
+    RgbImage small(4, 4, [](int32_t, int32_t) { return 0x808080u; });
+    std::vector<uint8_t> bytes = folder.Write("wide.bmp", ImageFormat::Bmp, small);
+    int32_t wide = ImageMaxSide + 1;
+    memcpy(&bytes[18], &wide, 4);
+    folder.WriteBytes("wide.bmp", bytes);
+    EXPECT_EQ(LoadNamed("wide.bmp"), ImageTooLarge);
+    ExpectUntouched();
+
+    // Within the sides but beyond the decoder's memory cap.
+    RgbImage big(256, 256, [](int32_t x, int32_t y) { return static_cast<uint32_t>(x * y); });
+    folder.Write("big.png", ImageFormat::Png, big);
+    SetDecodeMemoryCap(64 << 10);
+    EXPECT_EQ(LoadNamed("big.png"), ImageTooLarge);
+    ExpectUntouched();
+    SetDecodeMemoryCap(DefaultDecodeMemoryCap);
+    EXPECT_EQ(LoadNamed("big.png"), ImageServiceOk);
+}
+
+namespace {
+
+void Put16(std::vector<uint8_t> &bytes, size_t at, uint32_t value) {
+    bytes[at] = static_cast<uint8_t>(value);
+    bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+void Put32(std::vector<uint8_t> &bytes, size_t at, uint32_t value) {
+    Put16(bytes, at, value);
+    Put16(bytes, at + 2, value >> 16);
+}
+
+// A TGA header (origin at the top) followed by the given bytes.
+struct TgaLayout {
+    uint8_t idLength = 0;
+    uint8_t colourMapType = 0;
+    uint8_t imageType = 2;
+    uint16_t paletteStart = 0;
+    uint16_t paletteLength = 0;
+    uint8_t paletteBits = 0;
+    uint16_t width = 1;
+    uint16_t height = 1;
+    uint8_t pixelBits = 24;
+};
+std::vector<uint8_t> Tga(const TgaLayout &layout, const std::vector<uint8_t> &after) {
+    std::vector<uint8_t> bytes(18, 0);
+    bytes[0] = layout.idLength;
+    bytes[1] = layout.colourMapType;
+    bytes[2] = layout.imageType;
+    Put16(bytes, 3, layout.paletteStart);
+    Put16(bytes, 5, layout.paletteLength);
+    bytes[7] = layout.paletteBits;
+    Put16(bytes, 12, layout.width);
+    Put16(bytes, 14, layout.height);
+    bytes[16] = layout.pixelBits;
+    bytes[17] = 0x20;
+    bytes.insert(bytes.end(), after.begin(), after.end());
+    return bytes;
+}
+
+// A BMP with a 40-byte header, `paletteEntries` colours and then the bytes.
+std::vector<uint8_t> Bmp(int32_t width, int32_t height, uint16_t bits, uint32_t compression,
+                         uint32_t paletteEntries, const std::vector<uint8_t> &after) {
+    uint32_t masks = compression == 3 ? 12 : 0;
+    std::vector<uint8_t> bytes(54 + masks + 4 * paletteEntries, 0);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    Put32(bytes, 10, static_cast<uint32_t>(bytes.size()));
+    Put32(bytes, 14, 40);
+    Put32(bytes, 18, static_cast<uint32_t>(width));
+    Put32(bytes, 22, static_cast<uint32_t>(height));
+    Put16(bytes, 26, 1);
+    Put16(bytes, 28, bits);
+    Put32(bytes, 30, compression);
+    Put32(bytes, 46, paletteEntries);
+    if (compression == 3) {
+        Put32(bytes, 54, 0xF800);
+        Put32(bytes, 58, 0x07E0);
+        Put32(bytes, 62, 0x001F);
+    }
+    bytes.insert(bytes.end(), after.begin(), after.end());
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(ImageLoaderTest, FilesFarShorterThanTheirPixelsAreRefusedBeforeDecoding) {
+    // A few hundred bytes declaring millions of pixels: the decoder would take
+    // the whole image's memory and fill it before finding the file short. The
+    // grey one needs the whole decode memory cap, so it used to count as too
+    // large only after a full decode; it is cut short all the same.
+    const std::vector<uint8_t> some(300, 0x40);
+    const std::vector<uint8_t> palette(3 * 256, 0x80);
+    std::vector<uint8_t> paletteThenSome = palette;
+    paletteThenSome.insert(paletteThenSome.end(), some.begin(), some.end());
+    TgaLayout indexed{.colourMapType = 1,
+                      .imageType = 1,
+                      .paletteLength = 256,
+                      .paletteBits = 24,
+                      .width = 8000,
+                      .height = 8000,
+                      .pixelBits = 8};
+    TgaLayout indexedRuns = indexed;
+    indexedRuns.imageType = 9;
+    const std::pair<const char *, std::vector<uint8_t>> files[] = {
+        {"raw.tga", Tga({.width = 8000, .height = 8000}, some)},
+        {"runs.tga", Tga({.imageType = 10, .width = 11522, .height = 4096}, some)},
+        {"grey_runs.tga",
+         Tga({.imageType = 11, .width = 16384, .height = 16384, .pixelBits = 8}, some)},
+        {"indexed.tga", Tga(indexed, paletteThenSome)},
+        {"indexed_runs.tga", Tga(indexedRuns, paletteThenSome)},
+        {"rgb.bmp", Bmp(8000, 8000, 24, 0, 0, some)},
+        {"top_down.bmp", Bmp(8000, -8000, 24, 0, 0, some)},
+        {"indexed.bmp", Bmp(8000, 8000, 8, 0, 256, some)},
+        {"bit_fields.bmp", Bmp(8000, 8000, 16, 3, 0, some)},
+    };
+    for (const auto &[name, bytes] : files) {
+        folder.WriteBytes(name, bytes);
+        uint64_t allocations = Services().allocations;
+        EXPECT_EQ(LoadNamed(name), ImageFileCorrupt) << name;
+        ExpectUntouched();
+        EXPECT_EQ(Services().allocations, allocations) << name << ": the decoder ran";
+    }
+}
+
+TEST_F(ImageLoaderTest, FilesHoldingTheLeastTheirPixelsNeedStillLoad) {
+    // At the screen's bounds: each loads whole, and one byte less is cut short.
+    // 600 pixels of one colour in five run packets of 128 pixels at most.
+    std::vector<uint8_t> runs;
+    for (uint8_t count : {0xFF, 0xFF, 0xFF, 0xFF, 0x80 | 87})
+        runs.insert(runs.end(), {count, 0x30, 0x20, 0x10});
+    // An identification field, a skipped palette start and two-byte entries.
+    std::vector<uint8_t> paletteAndIndices = {0xAA, 0xBB, 0xCC, 0xDD, 0xEE};
+    paletteAndIndices.insert(paletteAndIndices.end(), {0, 0, 0xFF, 0x7F, 0x1F, 0});
+    paletteAndIndices.insert(paletteAndIndices.end(), {2, 1, 0, 2, 1, 0});
+    TgaLayout indexed{.idLength = 2,
+                      .colourMapType = 1,
+                      .imageType = 1,
+                      .paletteStart = 3,
+                      .paletteLength = 3,
+                      .paletteBits = 16,
+                      .width = 3,
+                      .height = 2,
+                      .pixelBits = 8};
+    // Rows of 15 bytes padded to 16; the last row's padding left out.
+    std::vector<uint8_t> rows(16 * 2 + 15, 0x55);
+    struct Case {
+        const char *name;
+        std::vector<uint8_t> bytes;
+        int32_t width, height;
+        uint8_t firstRed;
+    };
+    const Case cases[] = {
+        {"runs.tga", Tga({.imageType = 10, .width = 300, .height = 2}, runs), 300, 2, 0x10},
+        {"indexed.tga", Tga(indexed, paletteAndIndices), 3, 2, 0},
+        {"unpadded.bmp", Bmp(5, 3, 24, 0, 0, rows), 5, 3, 0x55},
+    };
+    for (const Case &c : cases) {
+        std::string cut = std::string("cut.") + c.name;
+        folder.WriteBytes(c.name, c.bytes);
+        folder.WriteBytes(cut, std::vector<uint8_t>(c.bytes.begin(), c.bytes.end() - 1));
+        ASSERT_EQ(LoadNamed(c.name), ImageServiceOk) << c.name;
+        EXPECT_EQ(image.width, c.width) << c.name;
+        EXPECT_EQ(image.height, c.height) << c.name;
+        EXPECT_EQ(delivered.rows.back()[3 * (c.width - 1)], c.firstRed) << c.name;
+        EXPECT_EQ(LoadNamed(cut.c_str()), ImageFileCorrupt) << cut;
+    }
+}
+
+TEST_F(ImageLoaderTest, EveryRefusedBlockGivesNoMemoryAndLeaksNothing) {
+    RgbImage source(24, 16, [](int32_t x, int32_t y) { return Quadrants(x, y, 24, 16); });
+    for (ImageFormat format : {ImageFormat::Png, ImageFormat::Jpeg, ImageFormat::Bmp}) {
+        std::string name = std::string("picture.") + NameOf(format);
+        folder.Write(name, format, source);
+        for (int32_t failing = 1;; ++failing) {
+            ResetImage();
+            size_t live = Services().LiveBlocks();
+            Services().malloc.Arm(failing);
+            int32_t result = LoadNamed(name.c_str());
+            if (Services().malloc.failures == 0) {
+                EXPECT_EQ(result, ImageServiceOk) << name;
+                break;
+            }
+            EXPECT_EQ(result, ImageNoMemory) << name << " block " << failing;
+            ExpectUntouched();
+            EXPECT_EQ(Services().LiveBlocks(), live) << name << " block " << failing;
+        }
+        Services().malloc.Arm(0);
+    }
+}
+
+TEST_F(ImageLoaderTest, RequestsItCannotServeAreRefused) {
+    RgbImage source(2, 2, [](int32_t, int32_t) { return 0x123456u; });
+    folder.Write("tiny.png", ImageFormat::Png, source);
+    const char *name = "tiny.png";
+    const char *noName = nullptr;
+
+    EXPECT_EQ(LoadImageFile(nullptr, nullptr, &image, RecordRow), ImageBadRequest);
+    EXPECT_EQ(LoadImageFile(nullptr, &noName, &image, RecordRow), ImageBadRequest);
+    EXPECT_EQ(LoadImageFile(nullptr, &name, nullptr, RecordRow), ImageBadRequest);
+    EXPECT_EQ(LoadImageFile(nullptr, &name, &image, nullptr), ImageBadRequest);
+    image.bytesPerPixel = 3;
+    EXPECT_EQ(LoadImageFile(nullptr, &name, &image, RecordRow), ImageBadRequest);
+    ExpectUntouched();
+}
+
+TEST_F(ImageLoaderTest, ResultCodesAreDistinctFromTheDriversOwn) {
+    const std::set<int32_t> driverCodes = {0, 1, 11, 16, 19, 22};
+    for (int32_t code : kLoaderCodes) {
+        if (code == ImageServiceOk) continue;
+        EXPECT_EQ(driverCodes.count(code), 0u) << code;
+    }
+    EXPECT_EQ(kLoaderCodes.size(), 7u);
+}
+
+TEST_F(ImageLoaderTest, HostileFilesNeverEscapeTheirBuffers) {
+    // Deterministic damage to real files: bytes flipped, runs zeroed or set
+    // to 0xFF, and cuts at many lengths. Every outcome is a known code; the
+    // address checks of the sanitizer build catch any stray access.
+    RgbImage source(33, 17, [](int32_t x, int32_t y) { return Quadrants(x, y, 33, 17) ^ (x * 5); });
+    const int kTrials = getenv("R3D_FUZZ_TRIALS") ? atoi(getenv("R3D_FUZZ_TRIALS")) : 120;
+    uint32_t seed = getenv("R3D_FUZZ_SEED") ? atoi(getenv("R3D_FUZZ_SEED")) : 12345;
+    auto next = [&seed]() { return seed = seed * 1664525u + 1013904223u; };
+    for (ImageFormat format : {ImageFormat::Png, ImageFormat::Bmp, ImageFormat::Tga,
+                               ImageFormat::TgaRle, ImageFormat::Jpeg}) {
+        std::vector<uint8_t> original = folder.Write("original", format, source);
+        for (int trial = 0; trial < kTrials; ++trial) {
+            std::vector<uint8_t> bytes = original;
+            switch (trial % 4) {
+            case 0:
+                for (int i = 0; i < 4; ++i)
+                    bytes[next() % bytes.size()] ^= 1u << (next() % 8);
+                break;
+            case 1: {
+                size_t at = next() % bytes.size();
+                size_t run = 1 + next() % 8;
+                for (size_t i = at; i < at + run && i < bytes.size(); ++i)
+                    bytes[i] = 0xFF;
+                break;
+            }
+            case 2: {
+                size_t at = next() % bytes.size();
+                for (size_t i = at; i < at + 16 && i < bytes.size(); ++i)
+                    bytes[i] = 0;
+                break;
+            }
+            case 3: bytes.resize(next() % bytes.size()); break;
+            }
+            folder.WriteBytes("damaged", bytes);
+            size_t live = Services().LiveBlocks();
+            int32_t result = LoadNamed("damaged");
+            EXPECT_EQ(kLoaderCodes.count(result), 1u) << NameOf(format) << " trial " << trial;
+            if (result == ImageServiceOk) {
+                EXPECT_EQ(delivered.indices.size(), static_cast<size_t>(image.height));
+                MMfree(image.pixels);
+                image.pixels = nullptr;
+            }
+            EXPECT_EQ(Services().LiveBlocks(), live) << NameOf(format) << " trial " << trial;
+        }
+    }
+}
