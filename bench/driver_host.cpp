@@ -4,7 +4,7 @@
 #include <math.h>
 #include <string.h>
 
-#include "driver/core/exports.h"
+#include "r3ddrv.h"
 #include "platform/services/file_search.h"
 
 namespace {

@@ -6,15 +6,16 @@
 
 #include <stdint.h>
 
-#include "driver/core/host_records.h"
+#include "r3ddrv.h"
 
+// The six routines' render-mode words, each with depth testing on.
 enum BenchMode : int32_t {
-    ModeSolidFlat = 0x400,   // solid, flat, depth on
-    ModeSolidSmooth = 0x404, // solid, smooth, depth on
-    ModePointsFlat = 0x408,
-    ModePointsSmooth = 0x40C,
-    ModeWireFlat = 0x410,
-    ModeWireSmooth = 0x414,
+    ModeSolidFlat = RenderModeDepthTest | RenderModeSolid | RenderModeFlat,
+    ModeSolidSmooth = RenderModeDepthTest | RenderModeSolid | RenderModeSmooth,
+    ModePointsFlat = RenderModeDepthTest | RenderModePoints | RenderModeFlat,
+    ModePointsSmooth = RenderModeDepthTest | RenderModePoints | RenderModeSmooth,
+    ModeWireFlat = RenderModeDepthTest | RenderModeWireframe | RenderModeFlat,
+    ModeWireSmooth = RenderModeDepthTest | RenderModeWireframe | RenderModeSmooth,
 };
 
 inline constexpr int32_t BenchTextureId = 5;

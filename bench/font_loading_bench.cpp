@@ -23,6 +23,8 @@
 #include "paired_timing.h"
 #include "driver/overlay/bdf_font.h"
 
+using namespace r3ddrv;
+
 namespace {
 
 FT_Library gFreeType;

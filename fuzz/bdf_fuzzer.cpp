@@ -9,6 +9,8 @@
 #include "driver/overlay/bdf_parser.h"
 #include "driver/overlay/bdf_tokenizer.h"
 
+using namespace r3ddrv;
+
 namespace {
 
 void Require(bool condition) {

@@ -14,7 +14,7 @@
 
 #include "driver/bindings/render_library.h"
 #include "driver/bindings/window_system.h"
-#include "driver/core/exports.h"
+#include "r3ddrv.h"
 #include "platform/services/file_search.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "driver/core/host_records.h"
+#include "r3ddrv.h"
 
 inline constexpr const char *FuzzImageName = "fuzz.img";
 inline constexpr const char *FuzzFontName = "fuzz.bdf";

@@ -50,21 +50,21 @@ void DrawWorld(DemoStage *stage, ViewRect rect, int32_t frame) {
     const double focal = MainFocal(stage);
     const Camera camera = CameraFor(rect, angles, 5.5, focal);
 
-    UseViewport(viewport, rect, ModeFlat | ModeSolid | ModeDepthTest);
+    UseViewport(viewport, rect, RenderModeFlat | RenderModeSolid | RenderModeDepthTest);
     ScrollSky(viewport, angles.yaw, angles.pitch, focal);
     ClearViewport(viewport, kSkyClear);
     DrawFloor(viewport, camera);
     DrawGrille(viewport, camera);
     DrawSatellites(viewport, camera, frame);
-    viewport->ops.SetRenderMode(viewport, ModeSmooth | ModeSolid | ModeDepthTest);
+    viewport->ops.SetRenderMode(viewport, RenderModeSmooth | RenderModeSolid | RenderModeDepthTest);
     DrawCrate(viewport, camera, CrateOrientation(frame), true);
-    viewport->ops.SetRenderMode(viewport, ModeFlat | ModeSolid | ModeDepthTest);
+    viewport->ops.SetRenderMode(viewport, RenderModeFlat | RenderModeSolid | RenderModeDepthTest);
     DrawPane(viewport, camera);
 }
 
 void DrawWireView(DemoStage *stage, ViewRect rect, int32_t frame, double focal) {
     Viewport *viewport = &stage->viewports[WireViewport];
-    UseViewport(viewport, rect, ModeSmooth | ModeWire | ModeDepthTest);
+    UseViewport(viewport, rect, RenderModeSmooth | RenderModeWireframe | RenderModeDepthTest);
     ClearViewport(viewport, kInsetClear);
     DrawCrateEdges(viewport, CameraFor(rect, MainViewAngles(frame), 4.5, focal),
                    CrateOrientation(frame));
@@ -72,7 +72,7 @@ void DrawWireView(DemoStage *stage, ViewRect rect, int32_t frame, double focal) 
 
 void DrawPointView(DemoStage *stage, ViewRect rect, int32_t frame, double focal) {
     Viewport *viewport = &stage->viewports[PointViewport];
-    UseViewport(viewport, rect, ModeSmooth | ModePoints | ModeDepthTest);
+    UseViewport(viewport, rect, RenderModeSmooth | RenderModePoints | RenderModeDepthTest);
     ClearViewport(viewport, kInsetClear);
     DrawPointGlobe(viewport, CameraFor(rect, MainViewAngles(frame), 4.5, focal),
                    CrateOrientation(frame));
@@ -96,8 +96,8 @@ void DrawShowcase(DemoStage *stage, int32_t frame, int32_t frameCount) {
     Channel *channel = &stage->channel;
     // Halfway through, the channel goes single-buffered. The new rendering
     // context has none of the old one's textures: they are loaded again.
-    if (frameCount >= 2 && frame == frameCount / 2 && channel->bufferMode != SingleBufferedMode) {
-        channel->ops.SetBufferMode(channel, SingleBufferedMode);
+    if (frameCount >= 2 && frame == frameCount / 2 && channel->bufferMode != BufferModeSingle) {
+        channel->ops.SetBufferMode(channel, BufferModeSingle);
         ReloadTextures(stage);
     }
     const int32_t w = stage->width, h = stage->height, m = Margin(stage);
@@ -157,7 +157,7 @@ void DrawModes(DemoStage *stage, int32_t frame, int32_t) {
     const Orientation turn = CrateOrientation(frame);
 
     Viewport *viewport = &stage->viewports[MainViewport];
-    UseViewport(viewport, solid, ModeFlat | ModeSolid | ModeDepthTest);
+    UseViewport(viewport, solid, RenderModeFlat | RenderModeSolid | RenderModeDepthTest);
     ClearViewport(viewport, Colour(0.12, 0.1, 0.08));
     const Camera camera = CameraFor(solid, angles, 4.5, focal);
     DrawCrate(viewport, camera, turn, false);
@@ -184,7 +184,7 @@ bool LoadOverlay(DemoStage *stage) {
     if (!CreateStageViewports(stage, 1)) return false;
     LoadLargeFont(stage);
     // Single-buffered, the frame read back after Present holds the cursor.
-    stage->channel.ops.SetBufferMode(&stage->channel, SingleBufferedMode);
+    stage->channel.ops.SetBufferMode(&stage->channel, BufferModeSingle);
     return true;
 }
 
@@ -192,7 +192,7 @@ void DrawOverlay(DemoStage *stage, int32_t frame, int32_t frameCount) {
     Channel *channel = &stage->channel;
     const int32_t w = stage->width, h = stage->height, m = Margin(stage);
     Viewport *viewport = &stage->viewports[MainViewport];
-    UseViewport(viewport, WholeChannel(stage), ModeFlat | ModeSolid);
+    UseViewport(viewport, WholeChannel(stage), RenderModeFlat | RenderModeSolid);
     ClearViewport(viewport, Colour(0.14, 0.16, 0.2));
 
     DrawText(channel, DefaultFontId, m, m, "6x12, no box: the default font", kWhite, nullptr);

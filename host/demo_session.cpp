@@ -57,7 +57,7 @@ bool RunFrames(DemoStage *stage, HostWindow *window, const SessionSettings &sett
         // the finished frame only until Present swaps it away, so it is read
         // first (without the cursor, which Present draws); single-buffered,
         // the one buffer still holds the frame after Present, cursor and all.
-        const bool readFirst = stage->channel.bufferMode == DoubleBufferedMode;
+        const bool readFirst = stage->channel.bufferMode == BufferModeDouble;
         if (readFirst) ok = ReadBackFrame(stage, &image, error, capacity);
         stage->channel.ops.Present(&stage->channel);
         if (ok && !readFirst) ok = ReadBackFrame(stage, &image, error, capacity);

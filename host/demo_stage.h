@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "driver/core/host_records.h"
+#include "r3ddrv.h"
 
 enum StageViewport : int32_t {
     MainViewport = 0, // the whole channel, or the first of the side-by-side views
@@ -23,26 +23,9 @@ enum DemoImageId : int32_t {
 };
 
 enum DemoFontId : int32_t {
-    DefaultFontId = -1, // loaded by the driver at channel open
     LargeFontId = 2,
 };
 
-// The render-mode word as the driver decodes it: shading in bits 0-2, the
-// kind in bits 3-5, bits 9-11 = 2 for depth testing, bit 13 all edges.
-enum RenderModeWord : int32_t {
-    ModeFlat = 0x0,
-    ModeSmooth = 0x4,
-    ModeSolid = 0x00,
-    ModePoints = 0x08,
-    ModeWire = 0x10,
-    ModeDepthTest = 0x400,
-    ModeAllEdges = 0x2000,
-};
-
-enum BufferModeWord : int32_t {
-    DoubleBufferedMode = 1,
-    SingleBufferedMode = 2,
-};
 
 typedef void (*StageWarning)(void *context, const char *text);
 

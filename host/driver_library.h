@@ -5,7 +5,7 @@
 
 #include <stddef.h>
 
-#include "driver/core/host_records.h"
+#include "r3ddrv.h"
 #include "dynamic_library.h"
 
 typedef int32_t (*DescriptionFunction)(DriverDescription *description);

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "driver/core/host_records.h"
+#include "r3ddrv.h"
 
 struct RgbImage {
     int32_t width;

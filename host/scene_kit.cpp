@@ -7,11 +7,6 @@
 
 namespace {
 
-constexpr int32_t kBackgroundKind = 0;
-constexpr int32_t kTextureKind = 2;
-// Texture attribute bits: 0 bilinear filtering, 4 texels not modulated.
-constexpr int32_t kTextureBilinear = 0x1;
-constexpr int32_t kTextureUnmodulated = 0x10;
 
 // Where the sky's painted horizon lies, as a share of its height from the top.
 constexpr double kSkyHorizonShare = 0.40;
@@ -23,10 +18,10 @@ struct TextureRecipe {
 };
 
 const TextureRecipe kTextures[] = {
-    {CrateTextureId, kCrateImage, kTextureBilinear},
-    {FloorTextureId, kFloorImage, kTextureBilinear},
+    {CrateTextureId, kCrateImage, ImageFlagBilinear},
+    {FloorTextureId, kFloorImage, ImageFlagBilinear},
     // Nearest texels keep the holes' edges sharp; the plate shows as painted.
-    {GrilleTextureId, kGrilleImage, kTextureUnmodulated},
+    {GrilleTextureId, kGrilleImage, ImageFlagNoModulation},
 };
 
 int32_t LoadNamedImage(DemoStage *stage, int32_t id, const char *name,
@@ -67,7 +62,7 @@ bool CreateStageViewports(DemoStage *stage, int32_t count) {
 void LoadSky(DemoStage *stage, double focal) {
     ImageAttributes attributes{};
     const char *name = stage->height > 360 ? kSkyImage : kSmallSkyImage;
-    if (LoadNamedImage(stage, SkyImageId, name, attributes, kBackgroundKind) != ResultOk) return;
+    if (LoadNamedImage(stage, SkyImageId, name, attributes, ImageKindBackground) != ResultOk) return;
     int32_t width = 0, height = 0;
     stage->channel.ops.GetImageSize(&stage->channel, SkyImageId, &width, &height);
     // Both reference angles 0: the sky is centred for a view straight ahead.
@@ -95,7 +90,7 @@ void LoadTextures(DemoStage *stage) {
     for (const TextureRecipe &texture : kTextures) {
         ImageAttributes attributes{};
         attributes.flags = texture.flags;
-        LoadNamedImage(stage, texture.id, texture.name, attributes, kTextureKind);
+        LoadNamedImage(stage, texture.id, texture.name, attributes, ImageKindTexture);
     }
 }
 

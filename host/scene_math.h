@@ -5,7 +5,7 @@
 // from the exact sine, and stored as floats.
 #pragma once
 
-#include "driver/core/host_records.h"
+#include "r3ddrv.h"
 
 struct Vec3 {
     double x, y, z;

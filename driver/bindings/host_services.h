@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "driver/core/host_records.h"
+#include "r3ddrv.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -13,10 +13,6 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-// windows.h maps these names to its own A/W functions; the driver uses them
-// for its operations.
-#undef LoadImage
-#undef DrawText
 #else
 
 #ifdef __cplusplus

@@ -9,7 +9,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "host_records.h"
+#include "driver/core/driver_records.h"
+
+namespace r3ddrv {
 
 // trunc(value) toward zero, taken modulo 2^32. Products beyond the 64-bit
 // integers (|value| >= 9.2e18) and NaN have no defined conversion; they give 0.
@@ -72,3 +74,5 @@ inline ColourRGB ClampColour(const ColourRGB &colour) {
     return ColourRGB{ClampComponent(colour.red), ClampComponent(colour.green),
                      ClampComponent(colour.blue)};
 }
+
+} // namespace r3ddrv

@@ -4,13 +4,13 @@
 #include "image_attributes.h"
 
 #include "image_store.h"
+#include "driver/core/wrap_angle.h"
 #include "driver/bindings/host_services.h"
-#include "driver/core/channel.h"
+#include "driver/core/state_access.h"
+
+namespace r3ddrv {
 
 namespace {
-
-constexpr int32_t kFlagBilinear = 0x1;
-constexpr int32_t kFlagNoModulation = 0x10;
 
 const ImageAttributes kNoAttributes = {};
 
@@ -24,8 +24,8 @@ void ApplyImageAttributes(ImageEntry *entry, const ImageAttributes *attributes) 
 
 void ApplyTextureAttributes(TextureEntry *entry, const ImageAttributes *attributes) {
     int32_t flags = attributes != nullptr ? attributes->flags : 0;
-    entry->stateOpBit4 = (flags & kFlagBilinear) != 0 ? R3dEnableBits : R3dDisableBits;
-    entry->stateOpBit200000 = (flags & kFlagNoModulation) != 0 ? R3dDisableBits : R3dEnableBits;
+    entry->stateOpBit4 = (flags & ImageFlagBilinear) != 0 ? R3dEnableBits : R3dDisableBits;
+    entry->stateOpBit200000 = (flags & ImageFlagNoModulation) != 0 ? R3dDisableBits : R3dEnableBits;
 }
 
 int32_t SetImageAttributes(Channel *channel, int32_t id, const ImageAttributes *attributes) {
@@ -37,3 +37,5 @@ int32_t SetImageAttributes(Channel *channel, int32_t id, const ImageAttributes *
     if (image != nullptr) ApplyImageAttributes(static_cast<ImageEntry *>(image), attributes);
     return ResultOk;
 }
+
+} // namespace r3ddrv

@@ -2,8 +2,12 @@
 // a background image, the filtering and modulation choices of a texture.
 #pragma once
 
-#include "image_entries.h"
+#include "driver/core/image_entries.h"
+
+namespace r3ddrv {
 
 // A null record counts as the all-zero one.
 void ApplyImageAttributes(ImageEntry *entry, const ImageAttributes *attributes);
 void ApplyTextureAttributes(TextureEntry *entry, const ImageAttributes *attributes);
+
+} // namespace r3ddrv

@@ -3,7 +3,9 @@
 #include "image_store.h"
 
 #include "driver/bindings/host_services.h"
-#include "driver/core/channel.h"
+#include "driver/core/state_access.h"
+
+namespace r3ddrv {
 
 namespace {
 
@@ -27,3 +29,5 @@ int32_t GetImageSize(Channel *channel, int32_t id, int32_t *width, int32_t *heig
     }
     return ResultNoSuchImage;
 }
+
+} // namespace r3ddrv

@@ -2,9 +2,9 @@
 // describe and size the channel's background images and textures.
 #pragma once
 
-#include "image_entries.h"
+#include "driver/core/image_entries.h"
 
-enum ImageKind : int32_t { ImageKindBackground = 0, ImageKindTexture = 2 };
+namespace r3ddrv {
 
 int32_t LoadImage(Channel *channel, int32_t id, const char **nameRef,
                   const ImageAttributes *attributes, int32_t kind);
@@ -12,5 +12,4 @@ int32_t UnloadImage(Channel *channel, int32_t id);
 int32_t SetImageAttributes(Channel *channel, int32_t id, const ImageAttributes *attributes);
 int32_t GetImageSize(Channel *channel, int32_t id, int32_t *width, int32_t *height);
 
-// Brings an angle into [0, 2 pi] in single precision.
-float WrapAngle(float angle);
+} // namespace r3ddrv

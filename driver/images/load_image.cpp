@@ -6,19 +6,7 @@
 #include "entry_loads.h"
 #include "driver/viewports/background.h"
 
-namespace {
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-} // namespace
-
-bool SameImageName(const char *stored, const char *requested) {
-    if (stored == nullptr || requested == nullptr) return false;
-    for (;; ++stored, ++requested) {
-        if (LowerAscii(*stored) != LowerAscii(*requested)) return false;
-        if (*stored == '\0') return true;
-    }
-}
+namespace r3ddrv {
 
 int32_t LoadImage(Channel *channel, int32_t id, const char **nameRef,
                   const ImageAttributes *attributes, int32_t kind) {
@@ -32,3 +20,5 @@ int32_t LoadImage(Channel *channel, int32_t id, const char **nameRef,
     if (result == ResultOk) RefreshBackgrounds(channel);
     return result;
 }
+
+} // namespace r3ddrv

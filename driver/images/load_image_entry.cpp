@@ -8,7 +8,10 @@
 #include "image_store.h"
 #include "row_storing.h"
 #include "driver/bindings/host_services.h"
-#include "driver/core/channel.h"
+#include "driver/core/ascii_names.h"
+#include "driver/core/state_access.h"
+
+namespace r3ddrv {
 
 int32_t LoadImageEntry(Channel *channel, int32_t id, const char **nameRef,
                        const ImageAttributes *attributes) {
@@ -16,7 +19,7 @@ int32_t LoadImageEntry(Channel *channel, int32_t id, const char **nameRef,
 
     ImageEntry *existing = static_cast<ImageEntry *>(VGFindListItem(&state->images, id));
     if (existing != nullptr) {
-        if (SameImageName(existing->name, *nameRef)) {
+        if (SameNameIgnoringCase(existing->name, *nameRef)) {
             ApplyImageAttributes(existing, attributes);
             return ResultOk;
         }
@@ -43,3 +46,5 @@ int32_t LoadImageEntry(Channel *channel, int32_t id, const char **nameRef,
     ApplyImageAttributes(entry, attributes);
     return ResultOk;
 }
+
+} // namespace r3ddrv

@@ -9,7 +9,10 @@
 #include "image_store.h"
 #include "row_storing.h"
 #include "driver/bindings/host_services.h"
-#include "driver/core/channel.h"
+#include "driver/core/ascii_names.h"
+#include "driver/core/state_access.h"
+
+namespace r3ddrv {
 
 namespace {
 
@@ -34,7 +37,7 @@ int32_t LoadTextureEntry(Channel *channel, int32_t id, const char **nameRef,
 
     TextureEntry *existing = static_cast<TextureEntry *>(VGFindListItem(&state->textures, id));
     if (existing != nullptr) {
-        if (SameImageName(existing->name, *nameRef)) {
+        if (SameNameIgnoringCase(existing->name, *nameRef)) {
             ApplyTextureAttributes(existing, attributes);
             return ResultOk;
         }
@@ -80,3 +83,5 @@ int32_t LoadTextureEntry(Channel *channel, int32_t id, const char **nameRef,
     entry->stateOpBit4000 = transparentTexelSeen == 1 ? R3dEnableBits : R3dDisableBits;
     return ResultOk;
 }
+
+} // namespace r3ddrv

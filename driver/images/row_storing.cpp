@@ -2,6 +2,8 @@
 // row r + height - 1, as the host's loader numbers rows counted from the end.
 #include "row_storing.h"
 
+namespace r3ddrv {
+
 int32_t transparentTexelSeen = 0;
 
 namespace {
@@ -48,3 +50,5 @@ void StoreImageRow(void *, ImageDesc *image, int32_t row, const uint8_t *pixels,
 void StoreTextureRow(void *, ImageDesc *image, int32_t row, const uint8_t *pixels, int32_t count) {
     StoreRow<true>(image, row, pixels, count);
 }
+
+} // namespace r3ddrv

@@ -2,7 +2,9 @@
 // row of 3-byte red-green-blue pixels as 4-byte pixels of the ImageDesc.
 #pragma once
 
-#include "driver/core/host_records.h"
+#include "driver/core/driver_records.h"
+
+namespace r3ddrv {
 
 // Set to 0 at the start of each texture load, to 1 by StoreTextureRow when it
 // keys a pure black pixel transparent. One flag for the whole driver: texture
@@ -15,3 +17,5 @@ void StoreImageRow(void *loader, ImageDesc *image, int32_t row, const uint8_t *p
 // Alpha is 0 for exact black (0, 0, 0), 255 otherwise.
 void StoreTextureRow(void *loader, ImageDesc *image, int32_t row, const uint8_t *pixels,
                      int32_t count);
+
+} // namespace r3ddrv

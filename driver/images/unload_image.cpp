@@ -4,8 +4,10 @@
 #include "image_store.h"
 
 #include "driver/bindings/host_services.h"
-#include "driver/core/channel.h"
+#include "driver/core/state_access.h"
 #include "driver/viewports/background.h"
+
+namespace r3ddrv {
 
 int32_t UnloadImage(Channel *channel, int32_t id) {
     ChannelState *state = StateOf(channel);
@@ -26,3 +28,5 @@ int32_t UnloadImage(Channel *channel, int32_t id) {
     }
     return ResultOk;
 }
+
+} // namespace r3ddrv

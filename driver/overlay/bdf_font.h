@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+namespace r3ddrv {
+
 struct FontBlock {
     int16_t width;             // cell width in pixels
     int16_t height;            // cell height, the number of rows of every glyph
@@ -36,3 +38,5 @@ inline uint32_t FontBlockBytes(int32_t glyphBytes) {
 // Reads the BDF file at path into a new block that the caller releases with
 // MMfree; null when the file cannot be read or holds no glyph.
 FontBlock *LoadBdfFont(const char *path);
+
+} // namespace r3ddrv

@@ -11,6 +11,8 @@
 #include "bdf_tokenizer.h"
 #include "driver/bindings/host_services.h"
 
+namespace r3ddrv {
+
 namespace {
 
 // A glyph of 32768 bytes or more does not fit the signed 16-bit glyphBytes.
@@ -287,3 +289,5 @@ int32_t DropGlyph(BdfParseState *state) {
     state->block->glyphOffset[state->code] = NoGlyph;
     return ExpectEncoding;
 }
+
+} // namespace r3ddrv

@@ -9,6 +9,8 @@
 
 #include "bdf_parser.h"
 
+namespace r3ddrv {
+
 namespace {
 
 // The file's bytes and a zero byte after the last one read, in a buffer of
@@ -46,3 +48,5 @@ FontBlock *LoadBdfFont(const char *path) {
     free(text);
     return block;
 }
+
+} // namespace r3ddrv

@@ -15,6 +15,8 @@
 #include "bdf_tokenizer.h"
 #include "driver/bindings/host_services.h"
 
+namespace r3ddrv {
+
 namespace {
 
 struct BdfKeyword {
@@ -141,3 +143,5 @@ FontBlock *ParseBdfText(char *text) {
     if (block != nullptr) MMfree(block);
     return nullptr;
 }
+
+} // namespace r3ddrv

@@ -6,6 +6,8 @@
 
 #include "bdf_font.h"
 
+namespace r3ddrv {
+
 struct BdfParseState {
     int32_t code;       // the character code of the glyph being read
     int32_t glyphCount; // how many codes have a glyph at this moment
@@ -35,3 +37,5 @@ int32_t DecimalValue(const char *text);
 // Parses a zero-terminated font text in place; the block or null. The text
 // stays the caller's.
 FontBlock *ParseBdfText(char *text);
+
+} // namespace r3ddrv

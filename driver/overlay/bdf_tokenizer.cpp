@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+namespace r3ddrv {
+
 char *gBdfTokenPosition = nullptr;
 char *gBdfTextEnd = nullptr;
 
@@ -15,3 +17,5 @@ void EndBdfTokens() {
     gBdfTokenPosition = nullptr;
     gBdfTextEnd = nullptr;
 }
+
+} // namespace r3ddrv

@@ -14,6 +14,8 @@
 
 #include <stdint.h>
 
+namespace r3ddrv {
+
 // What a byte of the text is to the stream.
 enum BdfCharClass : uint8_t {
     BdfWordByte = 0,  // belongs to a word (form feed and vertical tab too)
@@ -89,3 +91,5 @@ inline char *NextBdfToken() {
     uint32_t length;
     return NextBdfToken(&length);
 }
+
+} // namespace r3ddrv

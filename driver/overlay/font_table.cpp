@@ -4,17 +4,12 @@
 
 #include "bdf_font.h"
 #include "driver/bindings/host_services.h"
-#include "driver/core/channel.h"
+#include "driver/core/ascii_names.h"
+#include "driver/core/state_access.h"
+
+namespace r3ddrv {
 
 namespace {
-
-char FoldAsciiCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameNameIgnoringCase(const char *a, const char *b) {
-    for (; *a != '\0' && FoldAsciiCase(*a) == FoldAsciiCase(*b); ++a, ++b) {
-    }
-    return FoldAsciiCase(*a) == FoldAsciiCase(*b);
-}
 
 // Takes the id out of the table and releases its entry whole. A selection
 // of that entry goes with it, so that nothing draws from released memory.
@@ -45,7 +40,7 @@ int32_t LoadFont(Channel *channel, int32_t id, const char *name) {
     FontEntry *entry = static_cast<FontEntry *>(VGFindListItem(&state->fonts, id));
     if (entry != nullptr) {
         // An entry whose name could not be copied never matches: it is read again.
-        if (entry->name != nullptr && SameNameIgnoringCase(entry->name, name)) return ResultOk;
+        if (SameNameIgnoringCase(entry->name, name)) return ResultOk;
         // The old font goes before the new file is looked for.
         ReleaseFontEntry(entry);
     } else {
@@ -72,3 +67,5 @@ int32_t SelectFont(Channel *channel, int32_t id) {
     state->selectedFont = static_cast<FontEntry *>(VGFindListItem(&state->fonts, id));
     return state->selectedFont != nullptr ? 1 : 0;
 }
+
+} // namespace r3ddrv

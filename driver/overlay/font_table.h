@@ -1,7 +1,9 @@
 // The channel's font table and text drawing.
 #pragma once
 
-#include "driver/core/host_records.h"
+#include "driver/core/driver_records.h"
+
+namespace r3ddrv {
 
 struct FontBlock;
 
@@ -18,3 +20,5 @@ int32_t DrawString(Channel *channel, const Point2 *position, const char *text);
 
 // Releases what a font entry owns (its block and name), not the entry itself.
 void ReleaseFontEntry(FontEntry *entry);
+
+} // namespace r3ddrv

@@ -5,7 +5,9 @@
 // Inline, since it is most of what a short drawing does.
 #pragma once
 
-#include "driver/core/host_records.h"
+#include "driver/core/driver_records.h"
+
+namespace r3ddrv {
 
 struct OverlaySavedStates {
     uint32_t enabledBits; // R3dGetState(context, 1)
@@ -28,3 +30,5 @@ inline void EndOverlayDraw(R3dContext context) {
     R3dSetState(context, R3dEnableBits, gOverlaySavedStates.enabledBits);
     R3dSetState(context, R3dDisableBits, gOverlaySavedStates.disableWord);
 }
+
+} // namespace r3ddrv

@@ -4,6 +4,8 @@
 
 #include <stdint.h>
 
+namespace r3ddrv {
+
 struct OverlayVertex {
     int32_t x;
     int32_t y;
@@ -20,3 +22,5 @@ inline int32_t FixedPoint(uint32_t pixel) { return static_cast<int32_t>(pixel <<
 inline OverlayVertex OverlayVertexAt(uint32_t x, uint32_t y) {
     return OverlayVertex{FixedPoint(x), FixedPoint(y), 0};
 }
+
+} // namespace r3ddrv

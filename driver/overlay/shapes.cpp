@@ -4,7 +4,9 @@
 
 #include "overlay_bracket.h"
 #include "overlay_vertex.h"
-#include "driver/core/channel.h"
+#include "driver/core/state_access.h"
+
+namespace r3ddrv {
 
 namespace {
 
@@ -48,3 +50,5 @@ int32_t DrawPolygon2D(Channel *channel, int32_t count, const Point2 *points) {
     DrawOverlayPrimitive(channel, R3dPolygon, vertices, static_cast<uint16_t>(count));
     return 0;
 }
+
+} // namespace r3ddrv

@@ -8,7 +8,9 @@
 #include "bdf_font.h"
 #include "overlay_bracket.h"
 #include "overlay_vertex.h"
-#include "driver/core/channel.h"
+#include "driver/core/state_access.h"
+
+namespace r3ddrv {
 
 namespace {
 
@@ -60,3 +62,5 @@ int32_t DrawString(Channel *channel, const Point2 *position, const char *text) {
     EndOverlayDraw(context);
     return 0;
 }
+
+} // namespace r3ddrv

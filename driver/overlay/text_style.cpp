@@ -4,6 +4,8 @@
 
 #include "driver/core/colour.h"
 
+namespace r3ddrv {
+
 namespace {
 
 void StoreColour(const ColourRGB &colour, ColourRGB *stored, PackedColour *packed) {
@@ -24,3 +26,5 @@ int32_t SetTextTransparent(Channel *channel, int32_t flag) {
     channel->textTransparent = flag;
     return 0;
 }
+
+} // namespace r3ddrv

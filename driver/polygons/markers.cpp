@@ -4,8 +4,10 @@
 #include "markers.h"
 
 #include "vertex_layouts.h"
-#include "driver/core/channel.h"
+#include "driver/core/state_access.h"
 #include "driver/core/colour.h"
+
+namespace r3ddrv {
 
 namespace {
 
@@ -72,3 +74,5 @@ int32_t DrawMarkerWire(Viewport *viewport, const MarkerPoint *point) {
 int32_t DrawMarkerSolid(Viewport *viewport, const MarkerPoint *point) {
     return DrawMarker<R3dQuad, MarkerTips>(viewport, point);
 }
+
+} // namespace r3ddrv

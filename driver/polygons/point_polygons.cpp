@@ -2,8 +2,10 @@
 #include "outline_polygons.h"
 
 #include "vertex_layouts.h"
-#include "driver/core/channel.h"
+#include "driver/core/state_access.h"
 #include "driver/core/colour.h"
+
+namespace r3ddrv {
 
 namespace {
 
@@ -38,3 +40,5 @@ int32_t DrawPointsSmooth(Viewport *viewport, const struct Polygon *polygon) {
     return R3dPrimitive(context, R3dPoints, FormatPositionColour, static_cast<uint16_t>(count),
                         sizeof(ColourVertex), &gPointVertices);
 }
+
+} // namespace r3ddrv

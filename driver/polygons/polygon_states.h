@@ -4,7 +4,9 @@
 #pragma once
 
 #include "driver/core/colour.h"
-#include "driver/core/host_records.h"
+#include "driver/core/driver_records.h"
+
+namespace r3ddrv {
 
 // The single-precision value nearest 1/255. Comparing bit patterns read as
 // signed ints orders every non-NaN float as the float comparison would, and
@@ -25,3 +27,5 @@ inline void SendFlatColour(R3dContext context, const struct Polygon *polygon) {
     R3dSetState(context, R3dDrawColour,
                 PackColour(polygon->colour, AlphaOf(polygon->transparency)));
 }
+
+} // namespace r3ddrv

@@ -1,18 +1,19 @@
-// The routine tables SetRenderMode indexes by kind and shading.
+// The routine tables SetRenderMode indexes by kind and shading, checked
+// entry by entry.
 #include "routine_tables.h"
 
-#include "markers.h"
-#include "outline_polygons.h"
-#include "solid_polygons.h"
+namespace r3ddrv {
 
-const PolygonRoutine PolygonRoutineTable[KindCount][ShadingCount] = {
-    {DrawPointsFlat, DrawPointsSmooth},
-    {DrawWireFlat, DrawWireSmooth},
-    {DrawSolidFlat, DrawSolidSmooth},
-};
+// Every entry checked by name against its index, so two routines of the
+// same signature cannot trade places unnoticed.
+static_assert(PolygonRoutineTable[KindPoints][ShadingFlat] == DrawPointsFlat);
+static_assert(PolygonRoutineTable[KindPoints][ShadingSmooth] == DrawPointsSmooth);
+static_assert(PolygonRoutineTable[KindWireframe][ShadingFlat] == DrawWireFlat);
+static_assert(PolygonRoutineTable[KindWireframe][ShadingSmooth] == DrawWireSmooth);
+static_assert(PolygonRoutineTable[KindSolid][ShadingFlat] == DrawSolidFlat);
+static_assert(PolygonRoutineTable[KindSolid][ShadingSmooth] == DrawSolidSmooth);
+static_assert(MarkerRoutineTable[KindPoints] == DrawMarkerPoints);
+static_assert(MarkerRoutineTable[KindWireframe] == DrawMarkerWire);
+static_assert(MarkerRoutineTable[KindSolid] == DrawMarkerSolid);
 
-const MarkerRoutine MarkerRoutineTable[KindCount] = {
-    DrawMarkerPoints,
-    DrawMarkerWire,
-    DrawMarkerSolid,
-};
+} // namespace r3ddrv

@@ -5,8 +5,10 @@
 #include "polygon_states.h"
 #include "vertex_layouts.h"
 #include "driver/bindings/host_services.h"
-#include "driver/core/channel.h"
-#include "driver/images/image_entries.h"
+#include "driver/core/state_access.h"
+#include "driver/core/image_entries.h"
+
+namespace r3ddrv {
 
 namespace {
 
@@ -85,3 +87,5 @@ int32_t DrawSolidSmooth(Viewport *viewport, const struct Polygon *polygon) {
     });
     return DrawSolid(context, count, FormatPositionTextureColour, sizeof(TextureColourVertex));
 }
+
+} // namespace r3ddrv

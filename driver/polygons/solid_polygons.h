@@ -1,7 +1,11 @@
 // The solid-kind polygon routines: flat and smooth, plain or textured.
 #pragma once
 
-#include "driver/core/host_records.h"
+#include "driver/core/driver_records.h"
+
+namespace r3ddrv {
 
 int32_t DrawSolidFlat(Viewport *viewport, const struct Polygon *polygon);
 int32_t DrawSolidSmooth(Viewport *viewport, const struct Polygon *polygon);
+
+} // namespace r3ddrv

@@ -10,7 +10,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "driver/core/host_records.h"
+#include "driver/core/driver_records.h"
+
+namespace r3ddrv {
 
 // Each code is the sum of what the layout carries: 1 position, 2 colour with
 // alpha, 4 w, u and v.
@@ -178,3 +180,5 @@ inline void WritePositions(PositionVertex (&out)[PositionArrayEntries], const Ve
 
 // The alpha of the colour layouts, one value for every vertex of a polygon.
 inline float VertexAlpha(const struct Polygon *polygon) { return 1.0f - polygon->transparency; }
+
+} // namespace r3ddrv

@@ -4,7 +4,9 @@
 
 #include "polygon_states.h"
 #include "vertex_layouts.h"
-#include "driver/core/channel.h"
+#include "driver/core/state_access.h"
+
+namespace r3ddrv {
 
 namespace {
 
@@ -111,3 +113,5 @@ int32_t DrawWireSmooth(Viewport *viewport, const struct Polygon *polygon) {
                            write);
     });
 }
+
+} // namespace r3ddrv

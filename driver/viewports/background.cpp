@@ -3,11 +3,13 @@
 // view angles, the clear colour, and the re-binding after image loads.
 #include "background.h"
 
+#include "driver/core/wrap_angle.h"
 #include "driver/bindings/host_services.h"
-#include "driver/core/channel.h"
+#include "driver/core/state_access.h"
 #include "driver/core/colour.h"
-#include "driver/images/image_entries.h"
-#include "driver/images/image_store.h"
+#include "driver/core/image_entries.h"
+
+namespace r3ddrv {
 
 namespace {
 
@@ -16,8 +18,6 @@ constexpr int32_t kClearDepth = 4;
 constexpr uint32_t kRenderModeBit = 0x8; // the bit SetRenderMode sets from the render mode
 constexpr int32_t kBitmapBits = 32;
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kMinAngularWidth = 9.9999997e-07f; // bit pattern 0x358637BD
 
 // trunc toward zero into an int. Positions far outside any frame saturate,
@@ -145,3 +145,5 @@ void ForgetBackgroundImage(Channel *channel, const ImageEntry *entry) {
         if (state->backgroundImage == entry) state->backgroundImage = nullptr;
     }
 }
+
+} // namespace r3ddrv

@@ -2,7 +2,9 @@
 // from the view angles, the clear colour, and the refresh after image loads.
 #pragma once
 
-#include "driver/core/host_records.h"
+#include "driver/core/driver_records.h"
+
+namespace r3ddrv {
 
 int32_t Clear(Viewport *viewport, int32_t colourFlag, int32_t depthFlag);
 int32_t ClearAlt(Viewport *viewport, int32_t colourFlag, int32_t depthFlag);
@@ -16,3 +18,5 @@ void RefreshBackgrounds(Channel *channel);
 
 // Drops every viewport binding to an image entry that is about to be released.
 void ForgetBackgroundImage(Channel *channel, const ImageEntry *entry);
+
+} // namespace r3ddrv

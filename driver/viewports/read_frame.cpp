@@ -8,7 +8,9 @@
 
 #include "driver/bindings/host_services.h"
 #include "driver/bindings/window_system.h"
-#include "driver/core/channel.h"
+#include "driver/core/state_access.h"
+
+namespace r3ddrv {
 
 namespace {
 
@@ -100,3 +102,5 @@ int32_t ReadFrame(Viewport *viewport, ImageDesc *image) {
     }
     return ResultOk;
 }
+
+} // namespace r3ddrv

@@ -8,47 +8,43 @@
 #include "background.h"
 #include "read_frame.h"
 #include "driver/bindings/host_services.h"
-#include "driver/core/channel.h"
+#include "driver/core/state_access.h"
 #include "driver/polygons/routine_tables.h"
 
+namespace r3ddrv {
+
+// Filled by slot name in slot order; slots 0 and 10 stay empty until
+// SetRenderMode chooses their routines, the unnamed slots stay empty.
 const ViewportOps kViewportOps = {
-    nullptr,               // 0 DrawPoint: chosen by SetRenderMode
-    Clear,                 // 1
-    ClearAlt,              // 2
-    nullptr,               // 3
-    DestroyViewport,       // 4
-    nullptr,               // 5
-    SetRenderMode,         // 6
-    nullptr,               // 7
-    ReadFrame,             // 8
-    nullptr,               // 9
-    nullptr,               // 10 DrawPolygon: chosen by SetRenderMode
-    nullptr,               // 11
-    nullptr,               // 12
-    EnableBackgroundImage, // 13
-    SetBackgroundColour,   // 14
-    SetBackgroundImage,    // 15
-    ScrollBackground,      // 16
-    SetViewportOrigin,     // 17
-    SetViewportSize,       // 18
+    .DrawPoint = nullptr,
+    .Clear = Clear,
+    .ClearAlt = ClearAlt,
+    .slot3 = nullptr,
+    .DestroyViewport = DestroyViewport,
+    .slot5 = nullptr,
+    .SetRenderMode = SetRenderMode,
+    .slot7 = nullptr,
+    .ReadFrame = ReadFrame,
+    .slot9 = nullptr,
+    .DrawPolygon = nullptr,
+    .slot11 = nullptr,
+    .slot12 = nullptr,
+    .EnableBackgroundImage = EnableBackgroundImage,
+    .SetBackgroundColour = SetBackgroundColour,
+    .SetBackgroundImage = SetBackgroundImage,
+    .ScrollBackground = ScrollBackground,
+    .SetViewportOrigin = SetViewportOrigin,
+    .SetViewportSize = SetViewportSize,
 };
 
 namespace {
 
-constexpr int32_t kShadingMask = 0x7;
-constexpr int32_t kShadingSmooth = 0x4;
-constexpr int32_t kKindMask = 0x38;
-constexpr int32_t kKindPoints = 0x08;
-constexpr int32_t kKindWireframe = 0x10;
-constexpr int32_t kDepthFieldMask = 0xE00;
-constexpr int32_t kDepthFieldOn = 0x400;
-
 constexpr uint32_t StateOperation(bool enable) { return enable ? R3dEnableBits : R3dDisableBits; }
 
 RenderKind KindOf(int32_t mode) {
-    switch (mode & kKindMask) {
-    case kKindPoints: return KindPoints;
-    case kKindWireframe: return KindWireframe;
+    switch (mode & RenderModeKindMask) {
+    case RenderModePoints: return KindPoints;
+    case RenderModeWireframe: return KindWireframe;
     default: return KindSolid;
     }
 }
@@ -117,7 +113,7 @@ int32_t SetViewportOrigin(Viewport *viewport, int32_t x, int32_t y) {
 
 int32_t SetRenderMode(Viewport *viewport, int32_t mode) {
     R3dContext context = ContextOf(viewport);
-    bool smooth = (mode & kShadingMask) == kShadingSmooth;
+    bool smooth = (mode & RenderModeShadingMask) == RenderModeSmooth;
     R3dSetState(context, StateOperation(smooth), R3dBitGouraud);
 
     RenderKind kind = KindOf(mode);
@@ -125,10 +121,12 @@ int32_t SetRenderMode(Viewport *viewport, int32_t mode) {
     viewport->solidWeights[0] = viewport->solidWeights[1] = solid;
     viewport->outlineWeights[0] = viewport->outlineWeights[1] = 1.0f - solid;
 
-    R3dSetState(context, StateOperation((mode & kDepthFieldMask) == kDepthFieldOn), R3dBitDepth);
+    R3dSetState(context, StateOperation((mode & RenderModeDepthFieldMask) == RenderModeDepthTest), R3dBitDepth);
 
     viewport->ops.DrawPolygon = PolygonRoutineTable[kind][smooth ? ShadingSmooth : ShadingFlat];
     viewport->ops.DrawPoint = MarkerRoutineTable[kind];
     viewport->renderMode = mode;
     return mode;
 }
+
+} // namespace r3ddrv

@@ -2,7 +2,9 @@
 // and the render mode that chooses its drawing routines.
 #pragma once
 
-#include "driver/core/host_records.h"
+#include "driver/core/driver_records.h"
+
+namespace r3ddrv {
 
 int32_t CreateViewport(Viewport *viewport);
 int32_t DestroyViewport(Viewport *viewport);
@@ -16,3 +18,5 @@ extern const ViewportOps kViewportOps;
 // viewportFlags bits.
 inline constexpr int32_t ViewportSizeSet = 0x1;
 inline constexpr int32_t ViewportOriginSet = 0x2;
+
+} // namespace r3ddrv

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "driver/core/host_records.h"
+#include "r3ddrv.h"
 
 struct ListAllocator {
     void *(*allocate)(uint32_t size); // zero-filled block or null

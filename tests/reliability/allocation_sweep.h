@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "doubles/fake_services.h"
-#include "driver/core/host_records.h"
+#include "r3ddrv.h"
 
 enum class SweptService { Malloc, Strdup, ListItem };
 const char *NameOf(SweptService service);

@@ -17,11 +17,13 @@
 #include "channel_records.h"
 #include "doubles/platform_log.h"
 #include "driver/bindings/host_services.h"
-#include "driver/core/exports.h"
+#include "r3ddrv.h"
 #include "host_files.h"
-#include "driver/images/image_entries.h"
+#include "driver/core/image_entries.h"
 #include "driver/overlay/font_table.h"
 #include "platform/services/image_loader.h"
+
+using namespace r3ddrv;
 
 namespace {
 

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "driver/bindings/host_services.h"
-#include "driver/images/image_entries.h"
+#include "driver/core/image_entries.h"
 #include "driver/overlay/font_table.h"
+
+using namespace r3ddrv;
 
 namespace {
 

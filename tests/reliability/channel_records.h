@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "driver/core/host_records.h"
+#include "r3ddrv.h"
 
 enum class Held { Absent, Named, Nameless };
 const char *NameOf(Held held);

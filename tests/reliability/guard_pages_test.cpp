@@ -4,7 +4,7 @@
 
 #include <string.h>
 
-#include "driver/core/host_records.h"
+#include "r3ddrv.h"
 #include "guard_pages.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "doubles/fake_services.h"
 #include "doubles/platform_log.h"
 #include "doubles/real_image_services.h"
-#include "driver/core/exports.h"
+#include "driver/core/driver_records.h"
 #include "guard_pages.h"
 #include "host_files.h"
 #include "platform/services/image_loader.h"

@@ -20,7 +20,7 @@
 #include "doubles/platform_log.h"
 #include "doubles/real_image_services.h"
 #include "driver/bindings/host_services.h"
-#include "driver/core/exports.h"
+#include "r3ddrv.h"
 #include "host_files.h"
 #include "platform/services/image_loader.h"
 

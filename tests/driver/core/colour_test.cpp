@@ -10,6 +10,8 @@
 
 #include "driver/core/colour.h"
 
+using namespace r3ddrv;
+
 namespace {
 
 double DoubleOfBits(uint64_t bits) {

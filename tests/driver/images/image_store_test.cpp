@@ -6,6 +6,8 @@
 #include "driver/images/row_storing.h"
 #include "scripted_images.h"
 
+using namespace r3ddrv;
+
 using ::testing::ElementsAre;
 
 namespace {

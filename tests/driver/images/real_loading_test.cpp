@@ -6,9 +6,11 @@
 #include "doubles/driver_fixture.h"
 #include "doubles/real_image_services.h"
 #include "image_files.h"
-#include "driver/images/image_entries.h"
+#include "driver/core/image_entries.h"
 #include "driver/images/image_store.h"
 #include "platform/services/image_loader.h"
+
+using namespace r3ddrv;
 
 namespace {
 

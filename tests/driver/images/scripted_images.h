@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "doubles/driver_fixture.h"
-#include "driver/images/image_entries.h"
+#include "driver/core/image_entries.h"
 #include "driver/images/image_store.h"
+
+using namespace r3ddrv;
 
 struct Rgb {
     uint8_t red, green, blue;

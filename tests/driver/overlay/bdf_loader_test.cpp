@@ -11,6 +11,8 @@
 #include "driver/overlay/bdf_parser.h"
 #include "driver/overlay/bdf_tokenizer.h"
 
+using namespace r3ddrv;
+
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;

@@ -8,6 +8,8 @@
 #include "doubles/driver_fixture.h"
 #include "driver/overlay/bdf_font.h"
 
+using namespace r3ddrv;
+
 namespace {
 
 std::vector<std::filesystem::path> FilesIn(const std::filesystem::path &folder) {

@@ -9,6 +9,8 @@
 
 #include "driver/overlay/bdf_font.h"
 
+using namespace r3ddrv;
+
 std::string WriteFontFile(const std::string &text, const std::string &suffix) {
     const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string("r3d_") + test->test_suite_name() + "_" + test->name();

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace r3ddrv {
 struct FontBlock;
+}
+using r3ddrv::FontBlock;
 
 // Writes text to a file named for the running test and suffix; its path.
 std::string WriteFontFile(const std::string &text, const std::string &suffix = "font.bdf");

@@ -9,6 +9,8 @@
 #include "driver/overlay/font_table.h"
 #include "platform/services/file_search.h"
 
+using namespace r3ddrv;
+
 class OverlayTest : public DriverTest {
   protected:
     void SetUp() override {

@@ -10,18 +10,19 @@
 #include <vector>
 
 #include "doubles/driver_fixture.h"
-#include "driver/images/image_entries.h"
+#include "driver/core/image_entries.h"
 
-// Render-mode words: kind in bits 3-5, shading 4 = smooth; 0x2000 draws every
-// edge of a wireframe polygon.
+using namespace r3ddrv;
+
+// The six routines' render-mode words, from the host header's fields.
 enum : int32_t {
-    ModeSolidFlat = 0x00,
-    ModeSolidSmooth = 0x04,
-    ModePointsFlat = 0x08,
-    ModePointsSmooth = 0x0C,
-    ModeWireFlat = 0x10,
-    ModeWireSmooth = 0x14,
-    ModeAllEdges = 0x2000,
+    ModeSolidFlat = RenderModeSolid | RenderModeFlat,
+    ModeSolidSmooth = RenderModeSolid | RenderModeSmooth,
+    ModePointsFlat = RenderModePoints | RenderModeFlat,
+    ModePointsSmooth = RenderModePoints | RenderModeSmooth,
+    ModeWireFlat = RenderModeWireframe | RenderModeFlat,
+    ModeWireSmooth = RenderModeWireframe | RenderModeSmooth,
+    ModeAllEdges = RenderModeAllEdges,
 };
 
 // Float words are read and written through memory only: a signalling NaN

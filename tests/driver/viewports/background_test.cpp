@@ -6,6 +6,8 @@
 
 #include "driver/images/scripted_images.h"
 
+using namespace r3ddrv;
+
 using ::testing::ElementsAre;
 
 namespace {
@@ -188,7 +190,6 @@ TEST_F(BackgroundTest, ImageLoadsRebindAndReplaceEnabledViewportsOnly) {
     disabled->ops.SetViewportSize(disabled, 320, 240);
     disabled->ops.SetBackgroundImage(disabled, 1);
     ScrollTo(0.1f, 0.1f);
-    ImageEntry *old = ImageOf(1);
 
     // The same name again: attributes only, and the refresh still runs.
     ASSERT_EQ(Load(1, "SKY.PNG", ImageKindBackground, {0.0f, 0.0f, kQuarterTurn, 0}), ResultOk);
@@ -198,7 +199,11 @@ TEST_F(BackgroundTest, ImageLoadsRebindAndReplaceEnabledViewportsOnly) {
     // Another name: the enabled viewport gets the new entry, placed for (0, 0).
     ScrollTo(0.1f, 0.1f);
     ASSERT_EQ(Load(1, "dusk.png", ImageKindBackground), ResultOk);
-    EXPECT_NE(ImageOf(1), old);
+    // The old entry's block may be reused for the new one, so the new entry
+    // is known by its name, not by its address.
+    ASSERT_NE(ImageOf(1), nullptr);
+    EXPECT_STREQ(ImageOf(1)->name, "dusk.png");
+    EXPECT_EQ(loaderCalls.size(), 2u);
     EXPECT_EQ(viewport->state->backgroundImage, ImageOf(1));
     EXPECT_EQ(Position(), std::pair(320 - 32, 240 - 16));
     EXPECT_EQ(disabled->state->backgroundImage, nullptr); // its entry went; not re-bound

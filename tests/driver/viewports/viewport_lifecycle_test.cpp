@@ -15,6 +15,8 @@
 #include "driver/viewports/read_frame.h"
 #include "driver/viewports/viewport_lifecycle.h"
 
+using namespace r3ddrv;
+
 using ::testing::ElementsAre;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "driver/images/image_files.h"
 #include "platform/services/image_loader.h"
 
+using namespace r3ddrv;
+
 namespace {
 
 // Four flat quadrants, so that a lossy format can be compared away from the

@@ -7,12 +7,15 @@
 #include <gmock/gmock.h>
 
 #include "doubles/driver_fixture.h"
-#include "driver/core/channel.h"
-#include "driver/core/cursor.h"
+#include "driver/channel/channel_operations.h"
+#include "driver/core/state_access.h"
+#include "driver/channel/cursor.h"
 #include "driver/images/image_store.h"
 #include "driver/overlay/font_table.h"
 #include "driver/overlay/shapes.h"
 #include "driver/viewports/viewport_lifecycle.h"
+
+using namespace r3ddrv;
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;

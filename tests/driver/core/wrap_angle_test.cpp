@@ -5,7 +5,9 @@
 #include <bit>
 #include <cstdint>
 
-#include "driver/images/image_store.h"
+#include "driver/core/wrap_angle.h"
+
+using namespace r3ddrv;
 
 namespace {
 

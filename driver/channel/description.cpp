@@ -1,8 +1,10 @@
 // Description: the driver's name and the colour depths it offers, before any
 // channel exists.
-#include "exports.h"
+#include "r3ddrv.h"
 
 #include "driver/bindings/host_services.h"
+
+namespace r3ddrv {
 
 namespace {
 constexpr int32_t kModeCount = 4;
@@ -10,7 +12,10 @@ constexpr int32_t kModeDepths[kModeCount] = {8, 16, 24, 32};
 constexpr int32_t kCapabilities = 0x83;
 } // namespace
 
+} // namespace r3ddrv
+
 int32_t Description(DriverDescription *description) {
+    using namespace r3ddrv;
     // Both blocks are made before either is handed over, so a failed
     // allocation leaves the record untouched and nothing leaked.
     char *name = MMstrdup("Intel 3DR");

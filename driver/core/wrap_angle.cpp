@@ -5,12 +5,14 @@
 
 #include <bit>
 
-#include "image_store.h"
+#include "driver/core/wrap_angle.h"
+
 #include "driver/core/colour.h"
+
+namespace r3ddrv {
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f; // bit pattern 0x40C90FDB
 constexpr uint32_t kTwoPiBits = 0x40C90FDBu;
 constexpr uint32_t kNegativeZeroBits = 0x80000000u;
 static_assert(std::bit_cast<uint32_t>(kTwoPi) == kTwoPiBits);
@@ -28,3 +30,5 @@ float WrapAngle(float angle) {
     if (static_cast<int32_t>(bits) > static_cast<int32_t>(kTwoPiBits)) return fmodf(angle, kTwoPi);
     return angle;
 }
+
+} // namespace r3ddrv

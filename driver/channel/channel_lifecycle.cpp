@@ -1,18 +1,21 @@
 // The channel's life: OpenChannel and CloseChannel, the buffer mode that
 // re-creates the rendering context with its working state, Present, the
 // palette and the two no-op slots.
-#include "channel.h"
+#include "channel_operations.h"
 #include "cursor.h"
-#include "exports.h"
+#include "r3ddrv.h"
 
 #include <string.h>
 
 #include "driver/bindings/host_services.h"
+#include "driver/core/state_access.h"
 #include "driver/bindings/window_system.h"
-#include "driver/images/image_entries.h"
+#include "driver/core/image_entries.h"
 #include "driver/images/image_store.h"
 #include "driver/overlay/font_table.h"
 #include "driver/viewports/viewport_lifecycle.h"
+
+namespace r3ddrv {
 
 namespace {
 
@@ -64,7 +67,11 @@ void UnloadEveryEntry(Channel *channel, KeyedList *list) {
 
 } // namespace
 
+} // namespace r3ddrv
+
+// The two exports reach the driver's operations from outside its namespace.
 int32_t OpenChannel(Channel *channel, const OpenParams *params) {
+    using namespace r3ddrv;
     ChannelState *state = static_cast<ChannelState *>(MMmalloc(sizeof(ChannelState)));
     if (state == nullptr) return ResultNoMemory;
     memset(state, 0, sizeof *state);
@@ -123,6 +130,7 @@ int32_t OpenChannel(Channel *channel, const OpenParams *params) {
 }
 
 int32_t CloseChannel(Channel *channel) {
+    using namespace r3ddrv;
     ChannelState *state = channel->state;
     if (state == nullptr) return ResultOk;
 
@@ -149,6 +157,8 @@ int32_t CloseChannel(Channel *channel) {
     channel->state = nullptr;
     return ResultOk;
 }
+
+namespace r3ddrv {
 
 int32_t CloseChannelOperation(Channel *channel) { return CloseChannel(channel); }
 
@@ -188,3 +198,5 @@ int32_t SelectChannelPalette(Channel *channel) {
 
 int32_t NoOp2(Channel *) { return ResultOk; }
 int32_t NoOp18(Channel *) { return ResultOk; }
+
+} // namespace r3ddrv

@@ -3,9 +3,11 @@
 // Present before the swap.
 #include <gmock/gmock.h>
 
-#include "driver/core/cursor.h"
+#include "driver/channel/cursor.h"
 #include "driver/overlay/overlay_calls.h"
 #include "driver/overlay/overlay_fixture.h"
+
+using namespace r3ddrv;
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;

@@ -2,10 +2,13 @@
 // the channel, and drawn by Present on top of the finished frame.
 #include "cursor.h"
 
-#include "channel.h"
-#include "colour.h"
+#include "channel_operations.h"
+#include "driver/core/colour.h"
+#include "driver/core/state_access.h"
 #include "driver/overlay/overlay_bracket.h"
 #include "driver/overlay/overlay_vertex.h"
+
+namespace r3ddrv {
 
 namespace {
 
@@ -77,3 +80,5 @@ void DrawCursor(Channel *channel) {
     }
     EndOverlayDraw(context);
 }
+
+} // namespace r3ddrv

@@ -1,7 +1,9 @@
 // The entries of a channel's image list and texture list.
 #pragma once
 
-#include "driver/core/host_records.h"
+#include "driver/core/driver_records.h"
+
+namespace r3ddrv {
 
 struct ImageEntry {
     int32_t id;
@@ -20,3 +22,5 @@ struct TextureEntry {
     int32_t width;              // power of two
     int32_t height;             // power of two
 };
+
+} // namespace r3ddrv
