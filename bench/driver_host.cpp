@@ -4,7 +4,7 @@
 #include <math.h>
 #include <string.h>
 
-#include "r3ddrv.h"
+#include "driver/core/driver_records.h"
 #include "platform/services/file_search.h"
 
 namespace {

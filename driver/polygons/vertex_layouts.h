@@ -106,8 +106,10 @@ static_assert(offsetof(TextureColourVertex, w) == 12 && offsetof(TextureColourVe
 // left after blue; a merged alpha is set over that word in a register (SSE2;
 // bitwise operations only, so the words keep their bits) and the four go out
 // in one 16-byte store. Merging costs a set-up per polygon and an operation
-// per vertex and saves a store per vertex: measured, it pays from
-// MergedAlphaFromVertices vertices on.
+// per vertex and saves a store per vertex, so it is used from
+// MergedAlphaFromVertices vertices on (the driver benchmark shows where).
+// vertex_layout_reference.h holds the plain field-by-field form both must
+// match.
 inline constexpr int32_t MergedAlphaFromVertices = 8;
 
 struct StoredAlpha {
