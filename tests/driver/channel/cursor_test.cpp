@@ -137,8 +137,11 @@ TEST_F(CursorTest, CoordinatesBeyondFixedPointWrapAround) {
     channel.ops.SetCursorVisible(&channel, 1);
     At(40000, -40000);
     Present();
+    // The words a 32-bit shift by 16 leaves, worked out by hand: 40000 x 65536
+    // = 2621440000 wraps to 2621440000 - 2^32, and -40000 x 65536 to
+    // 2^32 - 2621440000; a step of one pixel is 65536 either way.
+    const int32_t x = -1673527296, y = 1673527296, pixel = 65536;
     EXPECT_THAT(VerticesOf(Recorder().Named("R3dPrimitive").at(0)),
-                ElementsAre(Fixed(39999, -40000), Fixed(40001, -40000), Fixed(40000, -40001),
-                            Fixed(40000, -39999)));
-    EXPECT_EQ(Fixed(40000, 0)[0], int32_t(uint32_t(40000) << 16));
+                ElementsAre(FixedVertex{x - pixel, y, 0}, FixedVertex{x + pixel, y, 0},
+                            FixedVertex{x, y - pixel, 0}, FixedVertex{x, y + pixel, 0}));
 }
