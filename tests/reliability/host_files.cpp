@@ -17,14 +17,6 @@
 #define ProcessId getpid
 #endif
 
-#ifdef _WIN32
-#include <process.h>
-#define ProcessId _getpid
-#else
-#include <unistd.h>
-#define ProcessId getpid
-#endif
-
 #include <gtest/gtest.h>
 
 #include "doubles/fake_services.h"

@@ -17,6 +17,7 @@
 #include "doubles/driver_fixture.h"
 #include "doubles/real_image_services.h"
 #include "fuzz/image_seeds.h"
+#include "fuzz/load_image_results.h"
 #include "host_files.h"
 #include "platform/services/image_loader.h"
 #include "platform/services/jpeg_screening.h"
@@ -50,13 +51,14 @@ class RegressionReplay : public DriverTest {
         viewport->ops.SetViewportSize(viewport, 640, 480);
     }
 
-    // A font file through LoadFont; a font that loads draws every code.
-    void ReplayFont(const fs::path &file) {
+    // A font file through LoadFont; a font that loads draws every code. The
+    // result of the load.
+    int32_t ReplayFont(const fs::path &file) {
         SCOPED_TRACE(file.string());
         size_t live = Services().LiveBlocks();
         Services().files["replayed.bdf"] = file.string();
         int32_t result = channel.ops.LoadFont(&channel, kFontId, "replayed.bdf");
-        ASSERT_TRUE(result == ResultOk || result == ResultFileFailure) << result;
+        EXPECT_TRUE(result == ResultOk || result == ResultFileFailure) << result;
         EXPECT_EQ(channel.ops.SelectFont(&channel, kFontId) != 0, result == ResultOk);
         if (result == ResultOk) {
             char everyCode[256];
@@ -68,6 +70,7 @@ class RegressionReplay : public DriverTest {
         }
         EXPECT_EQ(channel.ops.LoadFont(&channel, kFontId, nullptr), ResultOk);
         EXPECT_EQ(Services().LiveBlocks(), live);
+        return result;
     }
 
     // An image file through LoadImage, kind 0 then kind 2; an image that
@@ -106,14 +109,15 @@ class RegressionReplay : public DriverTest {
     Viewport *viewport = nullptr;
 };
 
-// What the loader must answer for the findings kept so far. The JPEG tables
+// What the loader must answer for every finding kept in regressions/: a
+// file there without its entry here fails the replay. The JPEG tables
 // overflowed inside the decoder's own record, where only the clang fuzz
 // build sees the write: the refusal is what every other build can check.
 // The short TGA once made the decoder fill 141 MB before it failed.
 struct KeptFinding {
     const char *name;
-    int32_t result;       // of both loads
-    bool refusedByScreen; // a screen turns it away before the decoder
+    int32_t result;       // of both image loads, or of the font load
+    bool refusedByScreen; // a screen turns it away before the decoder (images)
 };
 
 const KeptFinding kKeptFindings[] = {
@@ -131,21 +135,37 @@ bool ScreenRefuses(const fs::path &file) {
     return !sound;
 }
 
+const KeptFinding *ExpectationFor(const fs::path &file) {
+    for (const KeptFinding &kept : kKeptFindings)
+        if (file.filename() == kept.name) return &kept;
+    return nullptr;
+}
+
 TEST_F(RegressionReplay, KeptFindingsLoadSoundly) {
-    std::vector<fs::path> files = FilesIn(R3D_TEST_SOURCE_DIR "/reliability/regressions");
+    const fs::path folder = R3D_TEST_SOURCE_DIR "/reliability/regressions";
+    std::vector<fs::path> files = FilesIn(folder);
+    ASSERT_FALSE(files.empty()) << "no kept findings in " << folder.string();
     for (const fs::path &file : files) {
+        const KeptFinding *kept = ExpectationFor(file);
+        EXPECT_NE(kept, nullptr) << file.filename().string()
+                                 << " is kept without its expected result in kKeptFindings";
         if (file.extension() == ".bdf") {
-            ReplayFont(file);
+            int32_t font = ReplayFont(file);
+            if (kept != nullptr) {
+                EXPECT_EQ(font, kept->result) << kept->name;
+            }
             continue;
         }
         auto [image, texture] = ReplayImage(file);
-        for (const KeptFinding &kept : kKeptFindings) {
-            if (file.filename() != kept.name) continue;
-            EXPECT_EQ(image, kept.result) << kept.name;
-            EXPECT_EQ(texture, kept.result) << kept.name;
-            EXPECT_EQ(ScreenRefuses(file), kept.refusedByScreen) << kept.name;
-        }
+        if (kept == nullptr) continue;
+        EXPECT_EQ(image, kept->result) << kept->name;
+        EXPECT_EQ(texture, kept->result) << kept->name;
+        EXPECT_EQ(ScreenRefuses(file), kept->refusedByScreen) << kept->name;
     }
+    // And no expectation outlives its file.
+    for (const KeptFinding &kept : kKeptFindings)
+        EXPECT_TRUE(fs::is_regular_file(folder / kept.name))
+            << kept.name << " is expected in " << folder.string() << " but is not there";
 }
 
 TEST_F(RegressionReplay, FontSeedsAndFindingsLoadThroughTheChannel) {
