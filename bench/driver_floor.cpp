@@ -77,9 +77,9 @@ FloorPrimitive FloorSolid(Channel *channel, const struct Polygon &polygon, bool 
                                     VGFindListItem(&channel->state->textures, polygon.textureId));
     if (texture != nullptr) {
         f.texture = texture->texture;
-        f.op4 = texture->stateOpBit4;
-        f.op200000 = texture->stateOpBit200000;
-        f.op4000 = texture->stateOpBit4000;
+        f.op4 = texture->filterStateOp;
+        f.op200000 = texture->modulateStateOp;
+        f.op4000 = texture->alphaTestStateOp;
     }
     f.primitive = PrimitiveFor(polygon.vertexCount);
     f.count = static_cast<uint16_t>(polygon.vertexCount);

@@ -1,6 +1,7 @@
-// The two loads behind LoadImage, each with the reload rule against its own
-// list: a background image into the image list, a texture into the texture
-// list. Results as LoadImage's: 0; 1; 16; or the loader's code.
+// The two loads behind LoadImage, each under the reload rule (reload_rule.h)
+// against its own list: a background image into the image list, a texture
+// into the texture list. Results as LoadImage's: 0; 1; 16; or the loader's
+// code.
 #pragma once
 
 #include "driver/core/image_entries.h"

@@ -4,9 +4,9 @@
 #include "image_attributes.h"
 
 #include "image_store.h"
-#include "driver/core/wrap_angle.h"
-#include "driver/bindings/host_services.h"
+#include "driver/core/image_lookup.h"
 #include "driver/core/state_access.h"
+#include "driver/core/wrap_angle.h"
 
 namespace r3ddrv {
 
@@ -24,17 +24,16 @@ void ApplyImageAttributes(ImageEntry *entry, const ImageAttributes *attributes) 
 
 void ApplyTextureAttributes(TextureEntry *entry, const ImageAttributes *attributes) {
     int32_t flags = attributes != nullptr ? attributes->flags : 0;
-    entry->stateOpBit4 = (flags & ImageFlagBilinear) != 0 ? R3dEnableBits : R3dDisableBits;
-    entry->stateOpBit200000 = (flags & ImageFlagNoModulation) != 0 ? R3dDisableBits : R3dEnableBits;
+    entry->filterStateOp = (flags & ImageFlagBilinear) != 0 ? R3dEnableBits : R3dDisableBits;
+    entry->modulateStateOp = (flags & ImageFlagNoModulation) != 0 ? R3dDisableBits : R3dEnableBits;
 }
 
 int32_t SetImageAttributes(Channel *channel, int32_t id, const ImageAttributes *attributes) {
     ChannelState *state = StateOf(channel);
-    void *texture = VGFindListItem(&state->textures, id);
-    if (texture != nullptr)
-        ApplyTextureAttributes(static_cast<TextureEntry *>(texture), attributes);
-    void *image = VGFindListItem(&state->images, id);
-    if (image != nullptr) ApplyImageAttributes(static_cast<ImageEntry *>(image), attributes);
+    TextureEntry *texture = FindTextureEntry(state, id);
+    if (texture != nullptr) ApplyTextureAttributes(texture, attributes);
+    ImageEntry *image = FindImageEntry(state, id);
+    if (image != nullptr) ApplyImageAttributes(image, attributes);
     return ResultOk;
 }
 

@@ -2,7 +2,7 @@
 // power-of-two size it was uploaded with; the image list is asked first.
 #include "image_store.h"
 
-#include "driver/bindings/host_services.h"
+#include "driver/core/image_lookup.h"
 #include "driver/core/state_access.h"
 
 namespace r3ddrv {
@@ -18,12 +18,11 @@ void Answer(int32_t width, int32_t height, int32_t *widthOut, int32_t *heightOut
 
 int32_t GetImageSize(Channel *channel, int32_t id, int32_t *width, int32_t *height) {
     ChannelState *state = StateOf(channel);
-    if (const ImageEntry *image = static_cast<ImageEntry *>(VGFindListItem(&state->images, id))) {
+    if (const ImageEntry *image = FindImageEntry(state, id)) {
         Answer(image->image.width, image->image.height, width, height);
         return ResultOk;
     }
-    if (const TextureEntry *texture =
-            static_cast<TextureEntry *>(VGFindListItem(&state->textures, id))) {
+    if (const TextureEntry *texture = FindTextureEntry(state, id)) {
         Answer(texture->width, texture->height, width, height);
         return ResultOk;
     }

@@ -34,9 +34,9 @@ const TextureEntry *FindTexture(Viewport *viewport, const struct Polygon *polygo
 void SendTexture(R3dContext context, const TextureEntry *texture) {
     R3dSetState(context, R3dTextureHandle, texture->texture);
     R3dSetState(context, R3dEnableBits, R3dBitTexture);
-    R3dSetState(context, texture->stateOpBit4, R3dBitBilinear);
-    R3dSetState(context, texture->stateOpBit200000, R3dBitModulate);
-    R3dSetState(context, texture->stateOpBit4000, R3dBitAlphaTest);
+    R3dSetState(context, texture->filterStateOp, R3dBitBilinear);
+    R3dSetState(context, texture->modulateStateOp, R3dBitModulate);
+    R3dSetState(context, texture->alphaTestStateOp, R3dBitAlphaTest);
 }
 
 int32_t DrawSolid(R3dContext context, int32_t count, VertexFormat format, int32_t stride) {

@@ -3,11 +3,11 @@
 // view angles, the clear colour, and the re-binding after image loads.
 #include "background.h"
 
-#include "driver/core/wrap_angle.h"
 #include "driver/bindings/host_services.h"
-#include "driver/core/state_access.h"
 #include "driver/core/colour.h"
-#include "driver/core/image_entries.h"
+#include "driver/core/image_lookup.h"
+#include "driver/core/state_access.h"
+#include "driver/core/wrap_angle.h"
 
 namespace r3ddrv {
 
@@ -77,8 +77,7 @@ int32_t EnableBackgroundImage(Viewport *viewport, int32_t enable) {
 
 int32_t SetBackgroundImage(Viewport *viewport, int32_t id) {
     ViewportState *state = viewport->state;
-    ImageEntry *entry =
-        static_cast<ImageEntry *>(VGFindListItem(&StateOf(ChannelOf(viewport))->images, id));
+    ImageEntry *entry = FindImageEntry(StateOf(ChannelOf(viewport)), id);
     state->backgroundImage = entry;
     if (entry != nullptr) state->backgroundImageId = id;
     return ResultOk;

@@ -122,10 +122,10 @@ TEST_F(ImageLoadTest, OnlyExactBlackIsKeyedTransparentAndOnlyInTextures) {
     EXPECT_THAT(std::vector<uint8_t>(texels.begin() + 4, texels.begin() + 12),
                 ElementsAre(0, 0, 0, 0, 0, 0, 1, 255));
     EXPECT_EQ(texels[3], 255);
-    EXPECT_EQ(TextureOf(1)->stateOpBit4000, R3dEnableBits);
+    EXPECT_EQ(TextureOf(1)->alphaTestStateOp, R3dEnableBits);
 
     ASSERT_EQ(Load(2, "sea.png", ImageKindTexture), ResultOk);
-    EXPECT_EQ(TextureOf(2)->stateOpBit4000, R3dDisableBits);
+    EXPECT_EQ(TextureOf(2)->alphaTestStateOp, R3dDisableBits);
 
     ASSERT_EQ(Load(1, "keyed.png", ImageKindBackground), ResultOk);
     const ImageDesc &image = ImageOf(1)->image;
@@ -137,8 +137,8 @@ TEST_F(ImageLoadTest, OnlyExactBlackIsKeyedTransparentAndOnlyInTextures) {
 TEST_F(ImageLoadTest, TextureFlagsChooseTheStateOperations) {
     struct Case {
         int32_t flags;
-        uint16_t bit4;
-        uint16_t bit200000;
+        uint16_t filterOp;
+        uint16_t modulateOp;
     };
     // Bit 0 enables filtering, bit 4 disables modulation; no other bit counts.
     const Case cases[] = {{0, 2, 1}, {0x11, 1, 2}, {0x1, 1, 1}, {0x10, 2, 2}, {0x7FFFFFEE, 2, 1}};
@@ -146,8 +146,8 @@ TEST_F(ImageLoadTest, TextureFlagsChooseTheStateOperations) {
     for (const Case &c : cases) {
         ImageAttributes attributes = {0.0f, 0.0f, 1.0f, c.flags};
         ASSERT_EQ(Load(id, "sea.png", ImageKindTexture, attributes), ResultOk);
-        EXPECT_EQ(TextureOf(id)->stateOpBit4, c.bit4) << c.flags;
-        EXPECT_EQ(TextureOf(id)->stateOpBit200000, c.bit200000) << c.flags;
+        EXPECT_EQ(TextureOf(id)->filterStateOp, c.filterOp) << c.flags;
+        EXPECT_EQ(TextureOf(id)->modulateStateOp, c.modulateOp) << c.flags;
         ++id;
     }
 }
@@ -156,14 +156,14 @@ TEST_F(ImageLoadTest, SetImageAttributesReachesBothListsAndNothingElse) {
     ASSERT_EQ(Load(5, "sea.png", ImageKindTexture, kFlagsNone), ResultOk);
     ASSERT_EQ(Load(5, "sky.png", ImageKindBackground, kFlagsNone), ResultOk);
     TextureEntry *texture = TextureOf(5);
-    texture->stateOpBit4000 = R3dEnableBits;
+    texture->alphaTestStateOp = R3dEnableBits;
     Recorder().calls.clear();
 
     ImageAttributes attributes = {7.0f, -0.5f, 2.0f, 0x11};
     EXPECT_EQ(channel.ops.SetImageAttributes(&channel, 5, &attributes), ResultOk);
-    EXPECT_EQ(texture->stateOpBit4, R3dEnableBits);
-    EXPECT_EQ(texture->stateOpBit200000, R3dDisableBits);
-    EXPECT_EQ(texture->stateOpBit4000, R3dEnableBits);
+    EXPECT_EQ(texture->filterStateOp, R3dEnableBits);
+    EXPECT_EQ(texture->modulateStateOp, R3dDisableBits);
+    EXPECT_EQ(texture->alphaTestStateOp, R3dEnableBits);
     EXPECT_FLOAT_EQ(ImageOf(5)->attributes.horizontalAngle, 0.7168145f);
     EXPECT_FLOAT_EQ(ImageOf(5)->attributes.verticalAngle, 5.7831855f);
     EXPECT_EQ(ImageOf(5)->attributes.angularWidth, 2.0f);
@@ -217,8 +217,8 @@ TEST_P(ReloadRuleTest, SameNameInOtherLetterCaseOnlyAppliesTheAttributes) {
     EXPECT_TRUE(Recorder().RenderCalls().empty());
     EXPECT_EQ(EntryOf(Kind(), 7), entry);
     if (Kind() == ImageKindTexture) {
-        EXPECT_EQ(TextureOf(7)->stateOpBit4, R3dEnableBits);
-        EXPECT_EQ(TextureOf(7)->stateOpBit200000, R3dDisableBits);
+        EXPECT_EQ(TextureOf(7)->filterStateOp, R3dEnableBits);
+        EXPECT_EQ(TextureOf(7)->modulateStateOp, R3dDisableBits);
     } else {
         EXPECT_EQ(ImageOf(7)->attributes.angularWidth, 3.0f);
         EXPECT_STREQ(ImageOf(7)->name, "sky.png");
@@ -337,8 +337,8 @@ TEST_F(ImageLoadTest, ANullNameReferenceIsAFileFailure) {
 TEST_F(ImageLoadTest, ANullAttributeRecordCountsAsTheZeroRecord) {
     const char *name = "sea.png";
     ASSERT_EQ(channel.ops.LoadImage(&channel, 1, &name, nullptr, ImageKindTexture), ResultOk);
-    EXPECT_EQ(TextureOf(1)->stateOpBit4, R3dDisableBits);
-    EXPECT_EQ(TextureOf(1)->stateOpBit200000, R3dEnableBits);
+    EXPECT_EQ(TextureOf(1)->filterStateOp, R3dDisableBits);
+    EXPECT_EQ(TextureOf(1)->modulateStateOp, R3dEnableBits);
     ASSERT_EQ(channel.ops.LoadImage(&channel, 1, &name, nullptr, ImageKindBackground), ResultOk);
     EXPECT_EQ(ImageOf(1)->attributes.angularWidth, 0.0f);
     EXPECT_EQ(channel.ops.SetImageAttributes(&channel, 1, nullptr), ResultOk);

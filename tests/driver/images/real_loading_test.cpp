@@ -74,7 +74,7 @@ TEST_F(RealLoadingTest, ATextureIsKeyedResampledAndUploaded) {
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->width, 64);
     EXPECT_EQ(texture->height, 32);
-    EXPECT_EQ(texture->stateOpBit4000, R3dEnableBits);
+    EXPECT_EQ(texture->alphaTestStateOp, R3dEnableBits);
     std::vector<PlatformCall> uploads = Recorder().Named("R3dLoadTexture");
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_EQ(uploads[0].args[6], 256); // pitch

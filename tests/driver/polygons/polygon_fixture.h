@@ -122,8 +122,8 @@ class PolygonTest : public DriverTest {
         return viewport;
     }
 
-    TextureEntry *AddTexture(int32_t id, R3dTexture handle, uint16_t opBit4, uint16_t opBit200000,
-                             uint16_t opBit4000) {
+    TextureEntry *AddTexture(int32_t id, R3dTexture handle, uint16_t filterOp, uint16_t modulateOp,
+                             uint16_t alphaTestOp) {
         auto *entry = static_cast<TextureEntry *>(
             VGCreateListItem(&channel.state->textures, sizeof(TextureEntry), nullptr, id));
         EXPECT_NE(entry, nullptr);
@@ -131,9 +131,9 @@ class PolygonTest : public DriverTest {
         textureIds.push_back(id);
         entry->id = id;
         entry->texture = handle;
-        entry->stateOpBit4 = opBit4;
-        entry->stateOpBit200000 = opBit200000;
-        entry->stateOpBit4000 = opBit4000;
+        entry->filterStateOp = filterOp;
+        entry->modulateStateOp = modulateOp;
+        entry->alphaTestStateOp = alphaTestOp;
         entry->width = entry->height = 64;
         return entry;
     }
