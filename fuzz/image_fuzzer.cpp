@@ -9,6 +9,8 @@
 
 #include "driver_fuzz_platform.h"
 #include "driver/bindings/host_services.h"
+#include "driver/core/driver_records.h"
+#include "load_image_results.h"
 #include "platform/services/image_loader.h"
 
 namespace {

@@ -1,8 +1,9 @@
 // The host's image loader and bitmap resampler behind VGLoadImage and
 // VGScaleBitmap: image files found through the file search, decoded and
 // handed to the caller row by row; 32-bit bitmaps resampled to any size.
-// The result codes are the loader's own: none is a driver result code
-// (0, 1, 11, 16, 19, 22), so the driver passes them through unchanged.
+// Both answer with the codes below and with no others. The failure codes lie
+// from 0x1001 up, clear of the result codes of r3ddrv.h, so a driver can hand
+// them to its host unchanged.
 #pragma once
 
 #include <stdint.h>
@@ -18,23 +19,6 @@ enum ImageServiceResult : int32_t {
     ImageNoMemory = 0x1005,   // the memory service refused a block
     ImageBadRequest = 0x1006, // null arguments, a format other than 4 bytes per pixel, bad sizes
 };
-
-// Every answer a LoadImage through this loader can give: the driver's own
-// codes for success, no memory and a failed resampling, or one of the above.
-inline bool IsLoadImageResult(int32_t result) {
-    switch (result) {
-    case ResultOk:
-    case ResultNoMemory:
-    case ResultFileFailure:
-    case ImageFileNotFound:
-    case ImageFormatUnsupported:
-    case ImageFileCorrupt:
-    case ImageTooLarge:
-    case ImageNoMemory:
-    case ImageBadRequest: return true;
-    default: return false;
-    }
-}
 
 // The largest width and height either call handles: a 4-byte pixel row of
 // this width times this many rows stays far below 2^31 bytes.
