@@ -8,6 +8,7 @@
 
 #include "driver_fuzz_platform.h"
 #include "driver/bindings/host_services.h"
+#include "driver/core/driver_records.h"
 
 namespace {
 
