@@ -94,8 +94,10 @@ void SoakMix::Run(int32_t operations) {
         }
         Charge(channel, before);
         if (testing::Test::HasFatalFailure()) return;
-        // The recording double keeps every call; only the live memory matters here.
+        // The doubles keep every call and every name searched; only the live
+        // memory matters here, and a long run must not grow by their records.
         if (Recorder().calls.size() > 4096) Recorder().calls.clear();
+        if (Services().searched.size() > 4096) Services().searched.clear();
     }
 }
 
