@@ -7,7 +7,6 @@
 
 #include "driver/overlay/bdf_font.h"
 #include "driver/overlay/bdf_parser.h"
-#include "driver/overlay/bdf_tokenizer.h"
 
 using namespace r3ddrv;
 
@@ -51,8 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         CheckBlock(block);
         free(block);
     }
-    // A load leaves no position behind for the next one.
-    Require(NextBdfToken() == nullptr);
     free(text);
     return 0;
 }

@@ -1,5 +1,6 @@
-// The inside of the font loader: its parse state, the keyword handlers and
-// the conversions they use. One parse state serves the whole driver.
+// The font loader's parse: its state between keywords, the states that
+// choose which keywords it acts on, and the parse of a whole text. One parse
+// state serves the whole driver; the word stream is each load's own.
 #pragma once
 
 #include <stdint.h>
@@ -21,18 +22,6 @@ enum BdfState : int32_t {
     ExpectBitmap = 2,
     StopParse = 3,
 };
-
-// Each takes its words from the shared stream and returns the next state.
-int32_t OnFontBoundingBox(BdfParseState *state);
-int32_t OnEncoding(BdfParseState *state);
-int32_t OnBitmap(BdfParseState *state);
-int32_t DropGlyph(BdfParseState *state);
-
-// Two hex digits (fewer at the end of the text) as a byte; -1 for a bad digit.
-int32_t ParseHexByte(const char *characters);
-// An optional sign and the digits after it at the start of the text, held
-// at the int32_t limits; 0 when the text does not start so.
-int32_t DecimalValue(const char *text);
 
 // Parses a zero-terminated font text in place; the block or null. The text
 // stays the caller's.

@@ -1,18 +1,21 @@
 // The word stream of a font file: the text is split in place at space, tab,
-// line feed and carriage return. One position serves the whole driver, since
-// one load runs to its end before another begins; the loader and its keyword
-// handlers all take their words from it.
+// line feed and carriage return. Each load owns its stream (BdfWords): the
+// parse starts it on the text and hands it to every keyword handler, which
+// takes its words from it, and it ends with the load, so that nothing of one
+// load can reach into the next one's text.
 //
 // Its step is inline and sorts bytes by a table. A loop that takes many
 // words in a row (a bitmap's rows) holds the position in a local copy and
-// puts it back before anyone else reads the stream, so that the position
-// stays in a register instead of going through memory for every word. The
-// parse, which acts on a few keywords only, searches the text for the next
-// one (bdf_parser.cpp) and takes it with TakeBdfTokenAt; the words it passes
-// over are not split, which nobody can tell, since no one reads them.
+// puts it back into the stream before anyone else reads it, so that the
+// position stays in a register instead of going through memory for every
+// word. The parse, which acts on a few keywords only, searches the text for
+// the next one (bdf_keyword_search.cpp) and takes it with TakeBdfTokenAt;
+// the words it passes over are not split, which nobody can tell, since no
+// one reads them.
 #pragma once
 
 #include <stdint.h>
+#include <string.h>
 
 namespace r3ddrv {
 
@@ -39,15 +42,14 @@ constexpr BdfCharClasses MakeBdfCharClasses() {
 
 inline constexpr BdfCharClasses kBdfCharClass = MakeBdfCharClasses();
 
-// The one position of the driver: where the next word is looked for; null
-// when no text is being read.
-extern char *gBdfTokenPosition;
-// The zero byte that ends the text being read; null when there is none.
-extern char *gBdfTextEnd;
+// The stream of one load.
+struct BdfWords {
+    char *position; // where the next word is looked for
+    char *end;      // the zero byte that ends the text
+};
 
-void BeginBdfTokens(char *text);
-// Forgets the text, so that no later request can reach into a released buffer.
-void EndBdfTokens();
+// The stream over a zero-terminated text, from its first byte.
+inline BdfWords StartBdfWords(char *text) { return BdfWords{text, text + strlen(text)}; }
 
 // The next word from *position, zero-terminated in place, and its length in
 // bytes; *position moves behind it. Null at the end of the text (length
@@ -55,7 +57,6 @@ void EndBdfTokens();
 inline char *NextBdfTokenAt(char **position, uint32_t *length) {
     char *p = *position;
     *length = 0;
-    if (p == nullptr) return nullptr;
     uint8_t kind;
     while ((kind = kBdfCharClass.of[static_cast<uint8_t>(*p)]) == BdfDelimiter)
         ++p;
@@ -84,12 +85,14 @@ inline void TakeBdfTokenAt(char **position, char *word, uint32_t length) {
 }
 
 // The next word of the stream and its length.
-inline char *NextBdfToken(uint32_t *length) { return NextBdfTokenAt(&gBdfTokenPosition, length); }
+inline char *NextBdfToken(BdfWords *words, uint32_t *length) {
+    return NextBdfTokenAt(&words->position, length);
+}
 
 // The next word of the stream; null at the end of the text.
-inline char *NextBdfToken() {
+inline char *NextBdfToken(BdfWords *words) {
     uint32_t length;
-    return NextBdfToken(&length);
+    return NextBdfToken(words, &length);
 }
 
 } // namespace r3ddrv

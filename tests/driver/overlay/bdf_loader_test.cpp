@@ -8,7 +8,7 @@
 #include "doubles/driver_fixture.h"
 #include "font_files.h"
 #include "driver/overlay/bdf_font.h"
-#include "driver/overlay/bdf_parser.h"
+#include "driver/overlay/bdf_numbers.h"
 #include "driver/overlay/bdf_tokenizer.h"
 
 using namespace r3ddrv;
@@ -304,10 +304,44 @@ TEST_F(BdfLoaderTest, ALoadLeavesNothingBehindForTheNext) {
     // the first one's block or code still there, the second would fill it.
     Font first = Load("FONTBOUNDINGBOX 8 1\nENCODING 65\nBITMAP\n3c\nENCODING 66");
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(NextBdfToken(), nullptr);
     EXPECT_EQ(Load("BITMAP\n77\nENCODING 66\nBITMAP\n99\nENDCHAR\n"), nullptr);
     EXPECT_EQ(CellOf(first.get(), 65), NarrowCell({0x3C}, 1));
     EXPECT_EQ(CellOf(first.get(), 66), NarrowCell({0x00}, 1));
+}
+
+TEST(BdfWordStream, SplitsInPlaceAtTheFourDelimitersAndStaysOnTheEnd) {
+    char text[] = " \tab\fc\r\n12\v x\n";
+    BdfWords words = StartBdfWords(text);
+    EXPECT_EQ(words.end, text + sizeof text - 1);
+    struct Word {
+        const char *text;
+        uint32_t length;
+    };
+    for (Word expected : {Word{"ab\fc", 4}, Word{"12\v", 3}, Word{"x", 1}}) {
+        uint32_t length = 99;
+        const char *word = NextBdfToken(&words, &length);
+        ASSERT_NE(word, nullptr) << expected.text;
+        EXPECT_STREQ(word, expected.text);
+        EXPECT_EQ(length, expected.length) << expected.text;
+    }
+    // Behind the last delimiter only the end is left, and the stream stays there.
+    for (int32_t again = 0; again < 2; ++again) {
+        uint32_t length = 99;
+        EXPECT_EQ(NextBdfToken(&words, &length), nullptr);
+        EXPECT_EQ(length, 0u);
+        EXPECT_EQ(words.position, words.end);
+    }
+}
+
+TEST(BdfWordStream, TakingAWordAheadPassesOverTheWordsBeforeItUnsplit) {
+    char text[] = "one two three";
+    BdfWords words = StartBdfWords(text);
+    TakeBdfTokenAt(&words.position, text + 4, 3);
+    EXPECT_EQ(std::string(text, sizeof text - 1), std::string("one two\0three", 13));
+    EXPECT_STREQ(NextBdfToken(&words), "three");
+    // A word that ends the text leaves its zero byte alone.
+    TakeBdfTokenAt(&words.position, text + 8, 5);
+    EXPECT_EQ(words.position, words.end);
 }
 
 TEST(BdfConversions, ParseHexByteReadsAtMostTwoDigits) {
