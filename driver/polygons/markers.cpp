@@ -19,7 +19,7 @@ constexpr int32_t MarkerOutlineVertices = MarkerTips + 1;
 // at its end: one pair for the whole driver, used within one call.
 struct SavedStates {
     uint32_t enabledBits; // R3dGetState(context, 1)
-    uint32_t secondWord;  // R3dGetState(context, 2), taken back by code 2
+    uint32_t disableWord; // R3dGetState(context, 2), taken back by code 2
 };
 
 SavedStates gSavedStates;
@@ -48,7 +48,7 @@ int32_t DrawMarker(Viewport *viewport, const MarkerPoint *point) {
     BuildTips(point);
 
     gSavedStates.enabledBits = R3dGetState(context, 1);
-    gSavedStates.secondWord = R3dGetState(context, 2);
+    gSavedStates.disableWord = R3dGetState(context, 2);
     R3dSetState(context, R3dDisableBits, R3dBitBlend);
     R3dSetState(context, R3dDisableBits, R3dBitGouraud);
     R3dSetState(context, R3dDisableBits, R3dBitTexture);
@@ -58,7 +58,7 @@ int32_t DrawMarker(Viewport *viewport, const MarkerPoint *point) {
                  gMarkerVertices);
 
     R3dSetState(context, R3dEnableBits, gSavedStates.enabledBits);
-    return R3dSetState(context, R3dDisableBits, gSavedStates.secondWord);
+    return R3dSetState(context, R3dDisableBits, gSavedStates.disableWord);
 }
 
 } // namespace
