@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <stddef.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <iterator>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/overlay/bdf_font.h"
 #include "driver/overlay/bdf_keyword_search.h"
 #include "driver/overlay/bdf_keywords.h"
 #include "driver/overlay/bdf_rows.h"
@@ -98,7 +100,7 @@ std::vector<std::string> Variants(const std::string &base) {
     return variants;
 }
 
-// count hex digits, both cases mixed.
+// A word of count hex digits, both cases mixed.
 std::string Digits(size_t count) {
     static const char kCycle[] = "3cF0a9eB7d1A";
     std::string digits;
@@ -107,7 +109,7 @@ std::string Digits(size_t count) {
     return digits;
 }
 
-// rows one-byte rows, each two digits and one of the four delimiters.
+// A run of one-byte rows, each two digits and one of the four delimiters.
 std::string ShortRows(int32_t rows) {
     static const char kDelimiters[] = "\n \t\r";
     std::string text;
