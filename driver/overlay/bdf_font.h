@@ -35,8 +35,14 @@ inline uint32_t FontBlockBytes(int32_t glyphBytes) {
     return FontHeaderBytes + 256u * static_cast<uint32_t>(glyphBytes) + 1u;
 }
 
+// The largest font file read: well above the largest real BDF fonts (a full
+// Unicode font in BDF is about 10 MB), so that a huge or sparse file costs
+// neither its size in memory nor the time to read it before it is refused.
+inline constexpr uint64_t FontFileMaxBytes = 64u * 1024u * 1024u;
+
 // Reads the BDF file at path into a new block that the caller releases with
-// MMfree; null when the file cannot be read or holds no glyph.
+// MMfree; null when the file cannot be read, is larger than
+// FontFileMaxBytes, or holds no glyph.
 FontBlock *LoadBdfFont(const char *path);
 
 } // namespace r3ddrv

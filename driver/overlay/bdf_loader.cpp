@@ -19,8 +19,10 @@ namespace {
 char *ReadWholeFile(const char *path) {
     struct stat status;
     if (stat(path, &status) != 0) return nullptr;
-    // Room for the bytes and their terminator must exist in a size_t.
-    if (status.st_size < 0 || static_cast<uint64_t>(status.st_size) >= SIZE_MAX) return nullptr;
+    // Refused before anything is allocated or read; the limit also leaves room
+    // for the terminator in a size_t on every target.
+    if (status.st_size < 0 || static_cast<uint64_t>(status.st_size) > FontFileMaxBytes)
+        return nullptr;
     size_t size = static_cast<size_t>(status.st_size);
 
     FILE *file = fopen(path, "rb");

@@ -9,14 +9,34 @@
 
 #include "driver/overlay/bdf_font.h"
 
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 using namespace r3ddrv;
+
+namespace {
+
+long ProcessId() {
+#ifdef _WIN32
+    return static_cast<long>(_getpid());
+#else
+    return static_cast<long>(getpid());
+#endif
+}
+
+} // namespace
 
 std::string WriteFontFile(const std::string &text, const std::string &suffix) {
     const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string("r3d_") + test->test_suite_name() + "_" + test->name();
     for (char &c : name)
         if (c == '/' || c == '\\') c = '_';
-    std::string path = ::testing::TempDir() + name + "_" + suffix;
+    // The process id keeps two builds testing at once apart.
+    std::string path =
+        ::testing::TempDir() + name + "_" + std::to_string(ProcessId()) + "_" + suffix;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     return path;

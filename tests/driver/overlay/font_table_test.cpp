@@ -2,6 +2,8 @@
 // LoadFont, SelectFont, and the selection when its entry leaves the table.
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "overlay_fixture.h"
 
 using ::testing::ElementsAre;
@@ -80,6 +82,26 @@ TEST_F(FontTableTest, AFailedLoadRemovesTheIdAndAnySelectionOfIt) {
     Point2 at{1, 1};
     channel.ops.DrawString(&channel, &at, "A");
     EXPECT_THAT(Recorder().RenderCalls(), IsEmpty());
+}
+
+// A font file is refused by its size before it is read: a file of the
+// largest size allowed still loads (its font, then zeros), one byte more is
+// refused with the font file code. The files are sparse, so they cost no disk.
+TEST_F(FontTableTest, AFileAboveTheSizeLimitIsRefusedBeforeItIsRead) {
+    OpenQuietly();
+    const struct {
+        uint64_t size;
+        int32_t result;
+    } cases[] = {{FontFileMaxBytes, ResultOk}, {FontFileMaxBytes + 1, ResultFileFailure}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " bytes");
+        const std::string name = "sized" + std::to_string(c.size) + ".bdf";
+        MapFont(name, TinyFont(65));
+        std::filesystem::resize_file(Services().files[name], c.size);
+        EXPECT_EQ(channel.ops.LoadFont(&channel, 5, name.c_str()), c.result);
+        EXPECT_EQ(Entry(5) != nullptr, c.result == ResultOk);
+        std::filesystem::remove(Services().files[name]);
+    }
 }
 
 TEST_F(FontTableTest, UnloadRemovesTheFontAndClearsItsSelection) {

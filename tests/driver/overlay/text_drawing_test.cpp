@@ -96,10 +96,15 @@ TEST_F(TextDrawingTest, EmptyTextOrNoSelectedFontMakesNoCallAtAll) {
 TEST_F(TextDrawingTest, NegativeAndFarPositionsWrapInFixedPoint) {
     Draw(-5, 40000, "A");
     EXPECT_THAT(Recorder().Named("R3dBitmap"), ElementsAre(Bitmap(-5, 40000)));
+    // The words worked out by hand: -5 * 65536, 1 * 65536, and 40000 and
+    // 40012 times 65536 wrapped to 32 bits (0x9C400000, 0x9C4C0000).
+    constexpr int32_t kLeft = -327680;
+    constexpr int32_t kRight = 65536;
+    constexpr int32_t kTop = int32_t(0x9C400000u);
+    constexpr int32_t kBottom = int32_t(0x9C4C0000u);
     EXPECT_THAT(VerticesOf(Recorder().Named("R3dPrimitive").at(0)),
-                ElementsAre(Fixed(-5, 40000), Fixed(1, 40000), Fixed(1, 40012), Fixed(-5, 40012)));
-    EXPECT_EQ(Fixed(-5, 0)[0], -5 * 65536);
-    EXPECT_EQ(Fixed(40000, 0)[0], int32_t(0x9C400000u));
+                ElementsAre(FixedVertex{kLeft, kTop, 0}, FixedVertex{kRight, kTop, 0},
+                            FixedVertex{kRight, kBottom, 0}, FixedVertex{kLeft, kBottom, 0}));
 }
 
 TEST_F(TextDrawingTest, WideFontsPassTheirCellAndPaddedRows) {
