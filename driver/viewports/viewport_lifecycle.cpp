@@ -60,16 +60,36 @@ void SendRectangle(Viewport *viewport) {
     R3dSetState(context, R3dViewportBottom, top + static_cast<uint32_t>(viewport->height));
 }
 
+// The record is a live viewport of its channel only when the channel's list
+// holds it: a destroyed viewport has its state cleared, but a host may hand
+// over a record whose state field is left over or never zeroed, and that
+// field is never followed unless the list vouches for it.
+bool IsRegistered(Viewport *viewport) {
+    KeyedList *viewports = &StateOf(viewport->channel)->viewports;
+    for (void *item = VGFirstListItem(viewports); item != nullptr;
+         item = VGNextListItem(viewports)) {
+        if (static_cast<ViewportEntry *>(item)->viewport == viewport) return true;
+    }
+    return false;
+}
+
 } // namespace
 
+// A second CreateViewport on a live viewport replaces it: the host gets what
+// it got before, 0 and a fresh viewport, and the first one's state and list
+// entry are released instead of lost. The new state and entry are made
+// first, so a failure (1) leaves the record and the first viewport as they
+// were, as it does for a record that is no viewport yet.
 int32_t CreateViewport(Viewport *viewport) {
+    ViewportState *previous =
+        viewport->state != nullptr && IsRegistered(viewport) ? viewport->state : nullptr;
+
     ViewportState *state = static_cast<ViewportState *>(MMmalloc(sizeof(ViewportState)));
     if (state == nullptr) return ResultNoMemory;
     memset(state, 0, sizeof *state);
 
-    ViewportEntry *entry = static_cast<ViewportEntry *>(
-        VGCreateListItem(&StateOf(viewport->channel)->viewports, sizeof(ViewportEntry),
-                         &state->listKey, 0));
+    ViewportEntry *entry = static_cast<ViewportEntry *>(VGCreateListItem(
+        &StateOf(viewport->channel)->viewports, sizeof(ViewportEntry), &state->listKey, 0));
     if (entry == nullptr) {
         // Without an entry the viewport could never be found by the channel;
         // the record is left as it was.
@@ -77,6 +97,7 @@ int32_t CreateViewport(Viewport *viewport) {
         return ResultNoMemory;
     }
 
+    if (previous != nullptr) DestroyViewport(viewport);
     viewport->state = state;
     viewport->ops = kViewportOps;
     entry->viewport = viewport;
@@ -121,7 +142,8 @@ int32_t SetRenderMode(Viewport *viewport, int32_t mode) {
     viewport->solidWeights[0] = viewport->solidWeights[1] = solid;
     viewport->outlineWeights[0] = viewport->outlineWeights[1] = 1.0f - solid;
 
-    R3dSetState(context, StateOperation((mode & RenderModeDepthFieldMask) == RenderModeDepthTest), R3dBitDepth);
+    R3dSetState(context, StateOperation((mode & RenderModeDepthFieldMask) == RenderModeDepthTest),
+                R3dBitDepth);
 
     viewport->ops.DrawPolygon = PolygonRoutineTable[kind][smooth ? ShadingSmooth : ShadingFlat];
     viewport->ops.DrawPoint = MarkerRoutineTable[kind];

@@ -4,6 +4,8 @@
 #include <limits.h>
 #include <string.h>
 
+#include <vector>
+
 #include <gmock/gmock.h>
 
 #include "doubles/driver_fixture.h"
@@ -77,7 +79,8 @@ TEST_F(DriverTest, CreateViewportCopiesTheTemplateAndRegisters) {
               0);
     EXPECT_TRUE(Recorder().calls.empty());
 
-    auto *entry = static_cast<ViewportEntry *>(VGFindListItem(&channel.state->viewports, state.listKey));
+    auto *entry =
+        static_cast<ViewportEntry *>(VGFindListItem(&channel.state->viewports, state.listKey));
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->viewport, &viewport);
     viewport.ops.DestroyViewport(&viewport);
@@ -114,6 +117,88 @@ TEST_F(DriverTest, DestroyViewportUnregistersOnlyItself) {
     EXPECT_TRUE(Recorder().calls.empty());
 }
 
+namespace {
+
+// The viewport records the channel's list holds, in list order.
+std::vector<Viewport *> Registered(Channel *channel) {
+    std::vector<Viewport *> records;
+    for (void *item = VGFirstListItem(&channel->state->viewports); item != nullptr;
+         item = VGNextListItem(&channel->state->viewports)) {
+        records.push_back(static_cast<ViewportEntry *>(item)->viewport);
+    }
+    return records;
+}
+
+} // namespace
+
+TEST_F(DriverTest, CreatingAgainOnALiveViewportReplacesIt) {
+    OpenQuietly();
+    size_t live = Services().LiveBlocks();
+    Viewport *viewport = NewViewport();
+    Viewport *other = NewViewport();
+    size_t withTwo = Services().LiveBlocks();
+    viewport->state->backgroundEnabled = 1;
+    viewport->viewportFlags = ViewportSizeSet | ViewportOriginSet;
+
+    ASSERT_EQ(channel.ops.CreateViewport(viewport), ResultOk);
+    ASSERT_NE(viewport->state, nullptr);
+    EXPECT_EQ(viewport->state->backgroundEnabled, 0);
+    EXPECT_EQ(viewport->viewportFlags, 0);
+    EXPECT_EQ(Services().LiveBlocks(), withTwo) << "the first viewport's blocks were kept";
+    EXPECT_THAT(Registered(&channel), ElementsAre(other, viewport));
+    auto *entry = static_cast<ViewportEntry *>(
+        VGFindListItem(&channel.state->viewports, viewport->state->listKey));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->viewport, viewport);
+
+    EXPECT_EQ(viewport->ops.DestroyViewport(viewport), ResultOk);
+    EXPECT_EQ(other->ops.DestroyViewport(other), ResultOk);
+    EXPECT_EQ(Services().LiveBlocks(), live);
+    EXPECT_TRUE(Registered(&channel).empty());
+}
+
+TEST_F(DriverTest, AFailedReplacementKeepsTheFirstViewport) {
+    OpenQuietly();
+    for (FailurePlan *plan : {&Services().malloc, &Services().createListItem}) {
+        Viewport *viewport = NewViewport();
+        viewport->state->backgroundImageId = 7;
+        Viewport before = *viewport;
+        size_t live = Services().LiveBlocks();
+        plan->Arm(1);
+        EXPECT_EQ(channel.ops.CreateViewport(viewport), ResultNoMemory);
+        plan->Arm(0);
+        EXPECT_EQ(memcmp(viewport, &before, sizeof before), 0);
+        EXPECT_EQ(viewport->state->backgroundImageId, 7);
+        EXPECT_EQ(Services().LiveBlocks(), live);
+        EXPECT_THAT(Registered(&channel), ElementsAre(viewport));
+        EXPECT_EQ(viewport->ops.DestroyViewport(viewport), ResultOk);
+    }
+}
+
+TEST_F(DriverTest, AStateFieldTheListDoesNotHoldIsNeverFollowed) {
+    // A copy of a record carries its state pointer without being registered:
+    // once the original is destroyed the pointer dangles, and while it lives
+    // it belongs to the original. Either way the copy becomes a new viewport
+    // and the original is left alone.
+    OpenQuietly();
+    size_t live = Services().LiveBlocks();
+    Viewport *original = NewViewport();
+    Viewport copyOfLive = *original;
+    ASSERT_EQ(channel.ops.CreateViewport(&copyOfLive), ResultOk);
+    EXPECT_NE(copyOfLive.state, original->state);
+    EXPECT_THAT(Registered(&channel), ElementsAre(original, &copyOfLive));
+
+    Viewport copyOfDestroyed = *original;
+    EXPECT_EQ(original->ops.DestroyViewport(original), ResultOk);
+    EXPECT_EQ(original->state, nullptr);
+    ASSERT_EQ(channel.ops.CreateViewport(&copyOfDestroyed), ResultOk);
+    EXPECT_THAT(Registered(&channel), ElementsAre(&copyOfLive, &copyOfDestroyed));
+
+    EXPECT_EQ(copyOfLive.ops.DestroyViewport(&copyOfLive), ResultOk);
+    EXPECT_EQ(copyOfDestroyed.ops.DestroyViewport(&copyOfDestroyed), ResultOk);
+    EXPECT_EQ(Services().LiveBlocks(), live);
+}
+
 struct RenderModeCase {
     int32_t mode;
     PolygonRoutine polygon;
@@ -148,20 +233,19 @@ TEST_P(RenderModeDecode, InstallsRoutinesWeightsAndStates) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, RenderModeDecode,
-    ::testing::Values(
-        RenderModeCase{0x0C, DrawPointsSmooth, DrawMarkerPoints, false, 1, 2},
-        RenderModeCase{0x08, DrawPointsFlat, DrawMarkerPoints, false, 2, 2},
-        RenderModeCase{0x412, DrawWireFlat, DrawMarkerWire, false, 2, 1},
-        RenderModeCase{0x14, DrawWireSmooth, DrawMarkerWire, false, 1, 2},
-        RenderModeCase{0x1C, DrawSolidSmooth, DrawMarkerSolid, true, 1, 2},
-        RenderModeCase{0x03, DrawSolidFlat, DrawMarkerSolid, true, 2, 2},
-        RenderModeCase{0x24, DrawSolidSmooth, DrawMarkerSolid, true, 1, 2},
-        RenderModeCase{0x400, DrawSolidFlat, DrawMarkerSolid, true, 2, 1},
-        RenderModeCase{0x500, DrawSolidFlat, DrawMarkerSolid, true, 2, 1},
-        RenderModeCase{0x600, DrawSolidFlat, DrawMarkerSolid, true, 2, 2},
-        RenderModeCase{0x000, DrawSolidFlat, DrawMarkerSolid, true, 2, 2},
-        RenderModeCase{0x2010, DrawWireFlat, DrawMarkerWire, false, 2, 2},
-        RenderModeCase{-1, DrawSolidFlat, DrawMarkerSolid, true, 2, 2}));
+    ::testing::Values(RenderModeCase{0x0C, DrawPointsSmooth, DrawMarkerPoints, false, 1, 2},
+                      RenderModeCase{0x08, DrawPointsFlat, DrawMarkerPoints, false, 2, 2},
+                      RenderModeCase{0x412, DrawWireFlat, DrawMarkerWire, false, 2, 1},
+                      RenderModeCase{0x14, DrawWireSmooth, DrawMarkerWire, false, 1, 2},
+                      RenderModeCase{0x1C, DrawSolidSmooth, DrawMarkerSolid, true, 1, 2},
+                      RenderModeCase{0x03, DrawSolidFlat, DrawMarkerSolid, true, 2, 2},
+                      RenderModeCase{0x24, DrawSolidSmooth, DrawMarkerSolid, true, 1, 2},
+                      RenderModeCase{0x400, DrawSolidFlat, DrawMarkerSolid, true, 2, 1},
+                      RenderModeCase{0x500, DrawSolidFlat, DrawMarkerSolid, true, 2, 1},
+                      RenderModeCase{0x600, DrawSolidFlat, DrawMarkerSolid, true, 2, 2},
+                      RenderModeCase{0x000, DrawSolidFlat, DrawMarkerSolid, true, 2, 2},
+                      RenderModeCase{0x2010, DrawWireFlat, DrawMarkerWire, false, 2, 2},
+                      RenderModeCase{-1, DrawSolidFlat, DrawMarkerSolid, true, 2, 2}));
 
 TEST_F(DriverTest, OriginThenSizeSendTheWholeRectangle) {
     OpenQuietly();
@@ -171,7 +255,8 @@ TEST_F(DriverTest, OriginThenSizeSendTheWholeRectangle) {
     EXPECT_EQ(viewport->ops.SetViewportSize(viewport, 320, 200), ResultOk);
     EXPECT_THAT(Recorder().RenderCalls(),
                 ElementsAre(Call("R3dSetState", {101, 57, 20}), Call("R3dSetState", {101, 56, 10}),
-                            Call("R3dSetState", {101, 58, 330}), Call("R3dSetState", {101, 59, 220})));
+                            Call("R3dSetState", {101, 58, 330}),
+                            Call("R3dSetState", {101, 59, 220})));
     EXPECT_EQ(viewport->width, 320);
     EXPECT_EQ(viewport->height, 200);
     EXPECT_EQ(viewport->viewportFlags & 3, 3);
@@ -183,10 +268,9 @@ TEST_F(DriverTest, RectangleSumsWrapAroundLikeTheHostsIntegers) {
     viewport->width = 1;
     viewport->height = 5;
     EXPECT_EQ(viewport->ops.SetViewportOrigin(viewport, INT_MAX, -10), ResultOk);
-    EXPECT_THAT(Recorder().calls,
-                ElementsAre(Call("R3dSetState", {101, 57, 0xFFFFFFF6}),
-                            Call("R3dSetState", {101, 56, INT_MAX}),
-                            Call("R3dSetState", {101, 58, 0x80000000}),
-                            Call("R3dSetState", {101, 59, 0xFFFFFFFB})));
+    EXPECT_THAT(Recorder().calls, ElementsAre(Call("R3dSetState", {101, 57, 0xFFFFFFF6}),
+                                              Call("R3dSetState", {101, 56, INT_MAX}),
+                                              Call("R3dSetState", {101, 58, 0x80000000}),
+                                              Call("R3dSetState", {101, 59, 0xFFFFFFFB})));
     EXPECT_EQ(viewport->viewportFlags & 3, 2);
 }
