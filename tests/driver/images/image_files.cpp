@@ -7,6 +7,14 @@
 
 #include "platform/services/file_search.h"
 
+#ifdef _WIN32
+#include <process.h>
+#define ProcessId _getpid
+#else
+#include <unistd.h>
+#define ProcessId getpid
+#endif
+
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
@@ -48,7 +56,9 @@ const char *NameOf(ImageFormat format) {
 
 ImageFolder::ImageFolder() {
     const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("r3d-images-") + test->test_suite_name() + "-" + test->name();
+    // The process id keeps two test runs at once (two build folders) apart.
+    std::string name = std::string("r3d-images-") + std::to_string(ProcessId()) + "-" +
+                       test->test_suite_name() + "-" + test->name();
     for (char &c : name)
         if (c == '/') c = '-';
     folder = std::filesystem::temp_directory_path() / name;

@@ -128,15 +128,20 @@ TEST_F(RealLoadingTest, FilesThatCannotBeReadLeaveTheListsAsTheyWere) {
 TEST_F(RealLoadingTest, AllocationFailuresAnywhereInALoadLeakNothing) {
     RgbImage source(20, 12, [](int32_t x, int32_t) { return x < 10 ? 0u : 0xFF8040u; });
     folder.Write("half.bmp", ImageFormat::Bmp, source);
+    // Far more blocks than this load takes: a sweep that gets this far means
+    // the injected failures never stop.
+    constexpr int32_t kMostBlocks = 1000;
     for (int32_t kind : {ImageKindBackground, ImageKindTexture}) {
-        for (int32_t failing = 1;; ++failing) {
+        bool finished = false;
+        for (int32_t failing = 1; !finished && failing <= kMostBlocks; ++failing) {
             Services().malloc.Arm(failing);
             int32_t result = Load(3, "half.bmp", kind);
             bool failed = Services().malloc.failures != 0;
             Services().malloc.Arm(0);
             if (!failed) {
                 EXPECT_EQ(result, ResultOk);
-                break;
+                finished = true;
+                continue;
             }
             // The loader's own code, or 16 when the resampler ran out.
             EXPECT_TRUE(result == ImageNoMemory ||
@@ -145,6 +150,8 @@ TEST_F(RealLoadingTest, AllocationFailuresAnywhereInALoadLeakNothing) {
             int32_t width = 0;
             EXPECT_EQ(channel.ops.GetImageSize(&channel, 3, &width, &width), ResultNoSuchImage);
         }
+        EXPECT_TRUE(finished) << kind << ": still failing after " << kMostBlocks
+                              << " refused blocks; the failure plan does not stop";
         channel.ops.UnloadImage(&channel, 3);
     }
 }

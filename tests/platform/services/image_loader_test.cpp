@@ -44,6 +44,10 @@ void RecordRow(void *, ImageDesc *image, int32_t row, const uint8_t *pixels, int
     gDelivered->rows.emplace_back(pixels, pixels + 3 * count);
 }
 
+// Far more blocks than a load of the small test files takes: a sweep that
+// gets this far means the injected failures never stop.
+constexpr int32_t kMostBlocksOfALoad = 1000;
+
 const std::set<int32_t> kLoaderCodes = {ImageServiceOk,   ImageFileNotFound, ImageFormatUnsupported,
                                         ImageFileCorrupt, ImageTooLarge,     ImageNoMemory,
                                         ImageBadRequest};
@@ -351,20 +355,24 @@ TEST_F(ImageLoaderTest, EveryRefusedBlockGivesNoMemoryAndLeaksNothing) {
     for (ImageFormat format : {ImageFormat::Png, ImageFormat::Jpeg, ImageFormat::Bmp}) {
         std::string name = std::string("picture.") + NameOf(format);
         folder.Write(name, format, source);
-        for (int32_t failing = 1;; ++failing) {
+        bool finished = false;
+        for (int32_t failing = 1; !finished && failing <= kMostBlocksOfALoad; ++failing) {
             ResetImage();
             size_t live = Services().LiveBlocks();
             Services().malloc.Arm(failing);
             int32_t result = LoadNamed(name.c_str());
             if (Services().malloc.failures == 0) {
                 EXPECT_EQ(result, ImageServiceOk) << name;
-                break;
+                finished = true;
+                continue;
             }
             EXPECT_EQ(result, ImageNoMemory) << name << " block " << failing;
             ExpectUntouched();
             EXPECT_EQ(Services().LiveBlocks(), live) << name << " block " << failing;
         }
         Services().malloc.Arm(0);
+        EXPECT_TRUE(finished) << name << ": still failing after " << kMostBlocksOfALoad
+                              << " refused blocks; the failure plan does not stop";
     }
 }
 
