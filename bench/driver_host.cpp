@@ -41,13 +41,13 @@ bool OpenBenchHost(BenchHost &host, const char *fontFolder) {
 
     const char *textureName = "64x64";
     const ImageAttributes textureAttributes{0.0f, 0.0f, 1.0f, 0};
-    if (channel->ops.LoadImage(channel, BenchTextureId, &textureName, &textureAttributes, 2) !=
-        ResultOk)
+    if (channel->ops.LoadImage(channel, BenchTextureId, &textureName, &textureAttributes,
+                               ImageKindTexture) != ResultOk)
         return false;
     const char *backgroundName = "256x128";
     const ImageAttributes backgroundAttributes{0.0f, 0.0f, 1.5707964f, 0};
     if (channel->ops.LoadImage(channel, BenchBackgroundId, &backgroundName, &backgroundAttributes,
-                               0) != ResultOk)
+                               ImageKindBackground) != ResultOk)
         return false;
 
     bool made = NewViewport(host, host.solidFlat, ModeSolidFlat) &&

@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Require(channel->ops.CreateViewport(&viewport) == ResultOk);
     viewport.ops.SetViewportSize(&viewport, 640, 480);
 
-    int32_t image = channel->ops.LoadImage(channel, kImageId, &name, &attributes, 0);
+    int32_t image =
+        channel->ops.LoadImage(channel, kImageId, &name, &attributes, ImageKindBackground);
     Require(IsLoadImageResult(image));
     int32_t width = 0;
     int32_t height = 0;
@@ -51,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         Require(channel->ops.GetImageSize(channel, kImageId, &width, &height) == ResultNoSuchImage);
     }
 
-    int32_t texture = channel->ops.LoadImage(channel, kTextureId, &name, &attributes, 2);
+    int32_t texture =
+        channel->ops.LoadImage(channel, kTextureId, &name, &attributes, ImageKindTexture);
     Require(IsLoadImageResult(texture));
     // The same bytes decode the same way both times, up to the resampling.
     Require((image == ResultOk) == (texture == ResultOk || texture == ResultFileFailure));

@@ -66,9 +66,11 @@ bool ChannelStillWorks(SweepSession &session, Channel *channel) {
 
     const char *name = BmpImage;
     const ImageAttributes attributes = {};
-    require(channel->ops.LoadImage(channel, kProbeId, &name, &attributes, 0) == ResultOk,
+    require(channel->ops.LoadImage(channel, kProbeId, &name, &attributes, ImageKindBackground) ==
+                ResultOk,
             "LoadImage image");
-    require(channel->ops.LoadImage(channel, kProbeId + 1, &name, &attributes, 2) == ResultOk,
+    require(channel->ops.LoadImage(channel, kProbeId + 1, &name, &attributes, ImageKindTexture) ==
+                ResultOk,
             "LoadImage texture");
     int32_t width = 0, height = 0;
     require(channel->ops.GetImageSize(channel, kProbeId + 1, &width, &height) == ResultOk &&

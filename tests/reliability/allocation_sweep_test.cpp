@@ -341,8 +341,8 @@ void LoadReloadAndUnloadImages(SweepSession &session) {
     ExpectImageSize(channel, 2, 16, 16);
 
     const char *missing = MissingFile;
-    StepOutcome notFound =
-        session.Step([&] { return channel->ops.LoadImage(channel, 5, &missing, nullptr, 0); });
+    StepOutcome notFound = session.Step(
+        [&] { return channel->ops.LoadImage(channel, 5, &missing, nullptr, ImageKindBackground); });
     EXPECT_EQ(notFound.result,
               notFound.Failed() ? int32_t(ResultNoMemory) : int32_t(ImageFileNotFound));
     EXPECT_EQ(ImageIn(channel, 5), Held::Absent);

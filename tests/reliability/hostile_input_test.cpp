@@ -266,7 +266,8 @@ TEST_F(HostileHostInput, StringsEndingAtTheGuard) {
     EXPECT_EQ(LoadImageNamed(6, "", 2), ImageFileNotFound);
     // A name reference to no name.
     Guarded<const char *> noName(nullptr);
-    EXPECT_EQ(ch()->ops.LoadImage(ch(), 6, noName.get(), nullptr, 0), ResultFileFailure);
+    EXPECT_EQ(ch()->ops.LoadImage(ch(), 6, noName.get(), nullptr, ImageKindBackground),
+              ResultFileFailure);
     EXPECT_EQ(ImageIn(ch(), 6), Held::Absent);
 }
 

@@ -81,7 +81,8 @@ class RegressionReplay : public DriverTest {
         Services().files["replayed.img"] = file.string();
         const char *name = "replayed.img";
         const ImageAttributes attributes = {0.5f, 0.25f, 1.5f, 0x11};
-        int32_t image = channel.ops.LoadImage(&channel, kImageId, &name, &attributes, 0);
+        int32_t image =
+            channel.ops.LoadImage(&channel, kImageId, &name, &attributes, ImageKindBackground);
         EXPECT_TRUE(IsLoadImageResult(image)) << image;
         EXPECT_EQ(ImageIn(&channel, kImageId), image == ResultOk ? Held::Named : Held::Absent);
         if (image == ResultOk) {
@@ -97,7 +98,8 @@ class RegressionReplay : public DriverTest {
         }
         channel.ops.UnloadImage(&channel, kImageId);
 
-        int32_t texture = channel.ops.LoadImage(&channel, kImageId, &name, &attributes, 2);
+        int32_t texture =
+            channel.ops.LoadImage(&channel, kImageId, &name, &attributes, ImageKindTexture);
         EXPECT_TRUE(IsLoadImageResult(texture)) << texture;
         EXPECT_EQ(TextureIn(&channel, kImageId), texture == ResultOk ? Held::Named : Held::Absent);
         channel.ops.UnloadImage(&channel, kImageId);
