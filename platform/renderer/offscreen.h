@@ -20,7 +20,13 @@ bool SetRenderThreads(R3dContext context, int32_t threads);
 uint32_t PresentCount(R3dContext context);
 // The frame last presented (double-buffered) or the one buffer (single).
 const uint32_t *ShownFrame(R3dContext context);
-// Reads R3D_TRACE again, closing any trace file open so far.
+// Reads R3D_TRACE again, closing any trace file open so far (a new one is
+// made fresh).
 void ReloadTraceSetting();
+// Puts a context's buffers back as a trace described them: each one given
+// (width x height words or floats) is copied in; a null one is left alone.
+// False for an unknown context.
+bool LoadContextBuffers(R3dContext context, const void *draw, const void *shown,
+                        const void *depth);
 
 } // namespace r3d

@@ -1,6 +1,6 @@
 // The library's exported calls: each finds its context by handle (an
 // unknown, deleted or 0 handle does nothing and reports R3dErrorContext),
-// does its work, and writes its trace line when tracing is on.
+// does its work, then records itself when tracing is on (trace.h).
 #include "context.h"
 #include "context_operations.h"
 #include "primitive.h"
@@ -19,33 +19,31 @@ R3D_API R3dContext R3dCreateRC(HDC deviceContext, int32_t option) {
     if (window != nullptr && GetClientRect(window, &client))
         handle = CreateContext(deviceContext, client.right - client.left,
                                client.bottom - client.top, option);
-    if (FILE *sink = trace::Sink())
-        trace::Line(sink, "R3dCreateRC(deviceContext=%p, option=%d) -> %u",
-                    static_cast<void *>(deviceContext), option, handle);
+    if (trace::gOn) [[unlikely]]
+        trace::CreateRc(deviceContext, option, handle);
     return handle;
 }
 
 R3D_API int32_t R3dDeleteRC(R3dContext context) {
     int32_t result = DeleteContext(context);
-    if (FILE *sink = trace::Sink())
-        trace::Line(sink, "R3dDeleteRC(context=%u) -> %d", context, result);
+    if (trace::gOn) [[unlikely]]
+        trace::DeleteRc(context, result);
     return result;
 }
 
 R3D_API int32_t R3dSetState(R3dContext context, uint16_t code, uint32_t value) {
     Context *found = FindContext(context);
     int32_t result = found != nullptr ? SetState(*found, code, value) : R3dErrorContext;
-    if (FILE *sink = trace::Sink())
-        trace::Line(sink, "R3dSetState(context=%u, code=%u, value=0x%08x) -> %d", context, code,
-                    value, result);
+    if (trace::gOn) [[unlikely]]
+        trace::SetState(context, code, value, result);
     return result;
 }
 
 R3D_API uint32_t R3dGetState(R3dContext context, int32_t which) {
     Context *found = FindContext(context);
     uint32_t result = found != nullptr ? GetState(*found, which) : 0;
-    if (FILE *sink = trace::Sink())
-        trace::Line(sink, "R3dGetState(context=%u, which=%d) -> 0x%08x", context, which, result);
+    if (trace::gOn) [[unlikely]]
+        trace::GetState(context, which, result);
     return result;
 }
 
@@ -55,8 +53,8 @@ R3D_API int32_t R3dPrimitive(R3dContext context, int32_t primitive, int32_t form
     int32_t result = found != nullptr
                          ? DrawPrimitive(*found, primitive, format, count, stride, vertices)
                          : R3dErrorContext;
-    if (FILE *sink = trace::Sink())
-        trace::Primitive(sink, context, primitive, format, count, stride, vertices, result);
+    if (trace::gOn) [[unlikely]]
+        trace::Primitive(context, primitive, format, count, stride, vertices, result);
     return result;
 }
 
@@ -68,8 +66,8 @@ R3D_API int32_t R3dBitmap(R3dContext context, int32_t reserved0, int32_t bitsPer
     int32_t result = found != nullptr
                          ? DrawBitmap(*found, bitsPerPixel, width, height, rowBytes, x, y, bits)
                          : R3dErrorContext;
-    if (FILE *sink = trace::Sink())
-        trace::Bitmap(sink, context, reserved0, bitsPerPixel, width, height, rowBytes, reserved1,
+    if (trace::gOn) [[unlikely]]
+        trace::Bitmap(context, reserved0, bitsPerPixel, width, height, rowBytes, reserved1,
                       reserved2, x, y, reserved3, bits, result);
     return result;
 }
@@ -77,16 +75,16 @@ R3D_API int32_t R3dBitmap(R3dContext context, int32_t reserved0, int32_t bitsPer
 R3D_API int32_t R3dClearBuffers(R3dContext context, int32_t mask) {
     Context *found = FindContext(context);
     int32_t result = found != nullptr ? ClearBuffers(*found, mask) : R3dErrorContext;
-    if (FILE *sink = trace::Sink())
-        trace::Line(sink, "R3dClearBuffers(context=%u, mask=%d) -> %d", context, mask, result);
+    if (trace::gOn) [[unlikely]]
+        trace::ClearBuffers(context, mask, result);
     return result;
 }
 
 R3D_API int32_t R3dSwapBuffers(R3dContext context, int32_t which) {
     Context *found = FindContext(context);
     int32_t result = found != nullptr ? SwapBuffers(*found) : R3dErrorContext;
-    if (FILE *sink = trace::Sink())
-        trace::Line(sink, "R3dSwapBuffers(context=%u, which=%d) -> %d", context, which, result);
+    if (trace::gOn) [[unlikely]]
+        trace::SwapBuffers(context, which, result);
     return result;
 }
 
@@ -94,17 +92,8 @@ R3D_API int32_t R3dGetBuffers(R3dContext context, FrameBufferInfo *info, int32_t
                               int32_t flags) {
     Context *found = FindContext(context);
     int32_t result = found != nullptr ? GetBuffers(*found, info, what, flags) : 0;
-    if (FILE *sink = trace::Sink()) {
-        if (result != 0)
-            trace::Line(sink,
-                        "R3dGetBuffers(context=%u, info=%p, what=%d, flags=%d) -> %d "
-                        "{pixels=%p, width=%u, height=%u, bitsPerPixel=%u, pitch=%d}",
-                        context, static_cast<void *>(info), what, flags, result, info->pixels,
-                        info->width, info->height, info->bitsPerPixel, info->pitch);
-        else
-            trace::Line(sink, "R3dGetBuffers(context=%u, info=%p, what=%d, flags=%d) -> %d",
-                        context, static_cast<void *>(info), what, flags, result);
-    }
+    if (trace::gOn) [[unlikely]]
+        trace::GetBuffers(context, info, what, flags, result);
     return result;
 }
 
@@ -112,11 +101,8 @@ R3D_API R3dTexture R3dNewTexture(R3dContext context, int32_t reserved, int32_t b
                                  int32_t width, int32_t height) {
     R3dTexture texture =
         FindContext(context) != nullptr ? NewTexture(bitsPerPixel, width, height) : 0;
-    if (FILE *sink = trace::Sink())
-        trace::Line(sink,
-                    "R3dNewTexture(context=%u, reserved=%d, bitsPerPixel=%d, width=%d, "
-                    "height=%d) -> %u",
-                    context, reserved, bitsPerPixel, width, height, texture);
+    if (trace::gOn) [[unlikely]]
+        trace::NewTexture(context, reserved, bitsPerPixel, width, height, texture);
     return texture;
 }
 
@@ -127,16 +113,16 @@ R3D_API int32_t R3dLoadTexture(R3dContext context, int32_t sourceBits, int32_t t
         FindContext(context) != nullptr
             ? r3d::LoadTexture(texture, sourceBits, textureBits, width, height, pitch, pixels)
             : R3dErrorContext;
-    if (FILE *sink = trace::Sink())
-        trace::LoadTexture(sink, context, sourceBits, textureBits, reserved0, width, height, pitch,
+    if (trace::gOn) [[unlikely]]
+        trace::LoadTexture(context, sourceBits, textureBits, reserved0, width, height, pitch,
                            texture, reserved1, pixels, result);
     return result;
 }
 
 R3D_API int32_t R3dFreeTexture(R3dContext context, R3dTexture texture) {
     int32_t result = FindContext(context) != nullptr ? FreeTexture(texture) : R3dErrorContext;
-    if (FILE *sink = trace::Sink())
-        trace::Line(sink, "R3dFreeTexture(context=%u, texture=%u) -> %d", context, texture, result);
+    if (trace::gOn) [[unlikely]]
+        trace::FreeTexture(context, texture, result);
     return result;
 }
 
