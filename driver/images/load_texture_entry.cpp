@@ -14,6 +14,12 @@ namespace {
 
 constexpr int32_t kTexelBits = 32;
 
+// The rendering library's largest texture side. The loader is handed it as
+// the largest size the texture may take, so that the project's loader
+// refuses a file too large for the renderer from its header, before it
+// decodes; a loader that does not look is answered after the load.
+constexpr int32_t kLargestTextureSide = 8192;
+
 // The largest power of two not above size. A loader that reports success
 // for an empty or negative size gives nothing to resample: 0.
 int32_t PowerOfTwoSize(int32_t size) {
@@ -33,21 +39,30 @@ int32_t LoadTextureEntry(Channel *channel, int32_t id, const char **nameRef,
     // A texture is decoded into a descriptor of its own, released after the upload.
     ImageDesc decoded = {};
     RequestChannelFormat(channel, &decoded);
+    decoded.width = kLargestTextureSide;
+    decoded.height = kLargestTextureSide;
     transparentTexelSeen = 0;
     int32_t loaded = ReadNewEntry(channel, id, nameRef, &decoded, StoreTextureRow, kTextureList);
     if (loaded != 0) return loaded;
 
-    // Unlike an image, a texture that cannot be resampled is a failed load: 16.
+    // Unlike an image, a texture that cannot be resampled, or that the
+    // rendering library cannot make, is a failed load: 16.
     int32_t width = PowerOfTwoSize(decoded.width);
     int32_t height = PowerOfTwoSize(decoded.height);
-    if (width == 0 || height == 0 || VGScaleBitmap(width, height, &decoded) != 0) {
+    bool fits =
+        width >= 1 && height >= 1 && width <= kLargestTextureSide && height <= kLargestTextureSide;
+    R3dContext context = ContextOf(channel);
+    R3dTexture texture = 0;
+    if (fits && VGScaleBitmap(width, height, &decoded) == 0) {
+        texture = R3dNewTexture(context, 0, kTexelBits, width, height);
+    }
+    if (texture == 0) {
         DropNewEntry(channel, id, kTextureList);
         MMfree(decoded.pixels);
         return ResultFileFailure;
     }
 
-    R3dContext context = ContextOf(channel);
-    entry->texture = R3dNewTexture(context, 0, kTexelBits, width, height);
+    entry->texture = texture;
     R3dLoadTexture(context, kTexelBits, kTexelBits, 0, width, height, decoded.pitch, entry->texture,
                    0, decoded.pixels);
     MMfree(decoded.pixels);

@@ -5,19 +5,38 @@
 // texel 0 or 255) stays keyed: each resampled texel is made opaque or fully
 // transparent (all four bytes 0) at half coverage, so a texel from a
 // transparent region stays exactly transparent and one from an opaque region
-// exactly opaque. Working memory and the new pixel block come from MMmalloc.
+// exactly opaque. Working memory and the new pixel block come from MMmalloc,
+// and together with the source block they are held to the memory budget.
 #include "image_loader.h"
 
 #include <stddef.h>
 
+#include "image_budget.h"
+
 #define STBIR_MALLOC(size, context) ((void)(context), ResampleAllocate(size))
-#define STBIR_FREE(block, context) ((void)(context), MMfree(block))
+#define STBIR_FREE(block, context) ((void)(context), ResampleRelease(block))
 
 namespace {
 
+// The filter takes one block of working memory and releases it before the
+// resample ends; its size is kept to give back to the budget.
+uint64_t gWorkingBytes = 0;
+
 void *ResampleAllocate(size_t size) {
-    if (size > UINT32_MAX) return nullptr;
-    return MMmalloc(static_cast<uint32_t>(size));
+    if (size > UINT32_MAX || !ChargeBudget(size)) return nullptr;
+    void *block = MMmalloc(static_cast<uint32_t>(size));
+    if (block == nullptr) {
+        ReleaseBudget(size);
+        return nullptr;
+    }
+    gWorkingBytes = size;
+    return block;
+}
+
+void ResampleRelease(void *block) {
+    MMfree(block);
+    ReleaseBudget(gWorkingBytes);
+    gWorkingBytes = 0;
 }
 
 } // namespace
@@ -69,7 +88,29 @@ bool IsUsableSize(int32_t width, int32_t height) {
     return width >= 1 && height >= 1 && width <= ImageMaxSide && height <= ImageMaxSide;
 }
 
+uint64_t PixelBlockBytes(int32_t width, int32_t height) {
+    return uint64_t{4} * static_cast<uint32_t>(width) * static_cast<uint32_t>(height);
+}
+
+// The filter's working memory, worked out as stbir_resize_uint8_generic
+// works it out before it takes the block.
+uint64_t FilterWorkingBytes(int32_t sourceWidth, int32_t sourceHeight, int32_t width,
+                            int32_t height) {
+    stbir__info info;
+    stbir__setup(&info, sourceWidth, sourceHeight, width, height, 4);
+    stbir__calculate_transform(&info, 0, 0, 1, 1, nullptr);
+    stbir__choose_filter(&info, STBIR_FILTER_DEFAULT, STBIR_FILTER_DEFAULT);
+    return stbir__calculate_memory(&info);
+}
+
 } // namespace
+
+uint64_t ResampleMemoryBytes(int32_t sourceWidth, int32_t sourceHeight, int32_t width,
+                             int32_t height) {
+    if (!IsUsableSize(sourceWidth, sourceHeight) || !IsUsableSize(width, height)) return 0;
+    return PixelBlockBytes(width, height) +
+           FilterWorkingBytes(sourceWidth, sourceHeight, width, height);
+}
 
 int32_t ScaleBitmap(int32_t width, int32_t height, ImageDesc *image) {
     if (image == nullptr || image->pixels == nullptr || image->bytesPerPixel != 4) {
@@ -80,10 +121,22 @@ int32_t ScaleBitmap(int32_t width, int32_t height, ImageDesc *image) {
         return ImageBadRequest;
     }
 
+    // The source block stays live throughout; the new block and the
+    // working memory are judged whole before either is taken.
+    StartBudget();
+    uint64_t source = static_cast<uint64_t>(static_cast<uint32_t>(image->pitch)) *
+                      static_cast<uint32_t>(image->height);
+    if (!ChargeBudget(source) ||
+        BudgetBytesLive() + ResampleMemoryBytes(image->width, image->height, width, height) >
+            ImageMemoryBudget()) {
+        return ImageTooLarge;
+    }
+
     int alphaByte = AlphaByteOf(*image);
     bool keyed = IsAlphaKeyed(*image, alphaByte);
 
     uint32_t pitch = static_cast<uint32_t>(width) * 4;
+    if (!ChargeBudget(uint64_t{pitch} * static_cast<uint32_t>(height))) return ImageTooLarge;
     uint8_t *scaled = static_cast<uint8_t *>(MMmalloc(pitch * static_cast<uint32_t>(height)));
     if (scaled == nullptr) return ImageNoMemory;
 
@@ -94,7 +147,7 @@ int32_t ScaleBitmap(int32_t width, int32_t height, ImageDesc *image) {
     if (!resized) {
         // Its only failure with sound arguments: no working memory.
         MMfree(scaled);
-        return ImageNoMemory;
+        return BudgetWasPassed() ? ImageTooLarge : ImageNoMemory;
     }
     if (keyed)
         KeyAlpha(scaled, static_cast<size_t>(width) * static_cast<uint32_t>(height), alphaByte);

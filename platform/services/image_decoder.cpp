@@ -2,28 +2,22 @@
 // and JPEG are compiled in, images wider or higher than ImageMaxSide are
 // refused before any pixel memory is taken, and every block the decoder
 // takes comes from MMmalloc (so the host's memory service, and any failure
-// it injects, governs it) under a cap on the decoder's live bytes. The file
-// is read through callbacks that notice when the decoder asks for bytes the
-// file does not hold: stb_image fills those with zeros and may report
-// success, so such a file counts as cut short. A JPEG whose Huffman tables
-// the decoder would overflow, and a TGA or BMP too short for the pixels it
-// declares, are refused before decoding.
+// it injects, governs it) within the load's memory budget. The file is read
+// through callbacks that notice when the decoder asks for bytes the file
+// does not hold: stb_image fills those with zeros and may report success, so
+// such a file counts as cut short.
 #include "image_decoder.h"
 
 #include <stdio.h>
 #include <string.h>
 
+#include "image_budget.h"
 #include "image_loader.h"
-#include "jpeg_screening.h"
-#include "pixel_data_screening.h"
 
 namespace {
 
 // ---------------------------------------------------------------- memory
 
-uint32_t gDecodeMemoryCap = DefaultDecodeMemoryCap;
-uint64_t gDecodeBytesLive = 0;
-bool gCapReached = false;
 bool gMemoryRefused = false;
 
 // Each block carries its size in front, so that a reallocation knows how
@@ -31,17 +25,14 @@ bool gMemoryRefused = false;
 constexpr size_t kBlockHeader = 16;
 
 void *DecodeAllocate(size_t size) {
-    if (size > gDecodeMemoryCap - gDecodeBytesLive || size > UINT32_MAX - kBlockHeader) {
-        gCapReached = true;
-        return nullptr;
-    }
+    if (size > UINT32_MAX - kBlockHeader || !ChargeBudget(size)) return nullptr;
     void *block = MMmalloc(static_cast<uint32_t>(size + kBlockHeader));
     if (block == nullptr) {
+        ReleaseBudget(size);
         gMemoryRefused = true;
         return nullptr;
     }
     memcpy(block, &size, sizeof size);
-    gDecodeBytesLive += size;
     return static_cast<uint8_t *>(block) + kBlockHeader;
 }
 
@@ -53,7 +44,7 @@ size_t SizeOfBlock(void *data) {
 
 void DecodeRelease(void *data) {
     if (data == nullptr) return;
-    gDecodeBytesLive -= SizeOfBlock(data);
+    ReleaseBudget(SizeOfBlock(data));
     MMfree(static_cast<uint8_t *>(data) - kBlockHeader);
 }
 
@@ -141,7 +132,7 @@ bool IsUnsupported(const char *reason) {
 int32_t FailureCode() {
     if (gMemoryRefused) return ImageNoMemory;
     const char *reason = stbi_failure_reason();
-    if (gCapReached || (reason != nullptr && strcmp(reason, "too large") == 0)) {
+    if (BudgetWasPassed() || (reason != nullptr && strcmp(reason, "too large") == 0)) {
         return ImageTooLarge;
     }
     return IsUnsupported(reason) ? ImageFormatUnsupported : ImageFileCorrupt;
@@ -149,19 +140,8 @@ int32_t FailureCode() {
 
 } // namespace
 
-void SetDecodeMemoryCap(uint32_t bytes) { gDecodeMemoryCap = bytes; }
-
-int32_t DecodeImageFile(const char *path, DecodedImage *image) {
-    FILE *file = fopen(path, "rb");
-    if (file == nullptr) return ImageFileNotFound;
-    bool sound = JpegTablesAreSound(file) && PixelDataCanBeWhole(file);
-    if (!sound || fseek(file, 0, SEEK_SET) != 0) {
-        fclose(file);
-        return ImageFileCorrupt;
-    }
-
-    gDecodeBytesLive = 0;
-    gCapReached = false;
+int32_t DecodeImageFile(FILE *file, DecodedImage *image) {
+    if (fseek(file, 0, SEEK_SET) != 0) return ImageFileCorrupt;
     gMemoryRefused = false;
     stbi__g_failure_reason = nullptr; // no reason left over from an earlier file
     FileReader reader = {file, nullptr, false, false};
@@ -170,7 +150,6 @@ int32_t DecodeImageFile(const char *path, DecodedImage *image) {
     int channels = 0;
     stbi_uc *rgb =
         stbi_load_from_callbacks(&kFileCallbacks, &reader, &width, &height, &channels, 3);
-    fclose(file);
 
     if (rgb == nullptr) return FailureCode();
     if (reader.readPastEnd) {

@@ -1,5 +1,7 @@
 // The image calls of the host services as the driver finds them: VGLoadImage
-// and VGScaleBitmap over the loader and resampler.
+// and VGScaleBitmap over the loader and resampler; and the host's setting of
+// their memory budget.
+#include "image_budget.h"
 #include "image_loader.h"
 
 extern "C" {
@@ -12,5 +14,7 @@ HOSTSVC_API int32_t VGLoadImage(Channel *channel, const char **nameRef, ImageDes
 HOSTSVC_API int32_t VGScaleBitmap(int32_t width, int32_t height, ImageDesc *image) {
     return ScaleBitmap(width, height, image);
 }
+
+HOSTSVC_API void VGSetImageMemoryBudget(uint32_t bytes) { SetImageMemoryBudget(bytes); }
 
 } // extern "C"

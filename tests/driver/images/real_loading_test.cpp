@@ -155,3 +155,22 @@ TEST_F(RealLoadingTest, AllocationFailuresAnywhereInALoadLeakNothing) {
         channel.ops.UnloadImage(&channel, 3);
     }
 }
+
+TEST_F(RealLoadingTest, ATextureBeyondTheRenderersSidesIsTooLargeBeforeDecoding) {
+    // 16384 x 1 would be a texture 16384 wide; the renderer makes 8192 at most.
+    RgbImage wide(16384, 1, [](int32_t x, int32_t) { return static_cast<uint32_t>(x) | 0x80u; });
+    folder.Write("wide.png", ImageFormat::Png, wide);
+    // The blocks of the entry made and dropped again, as for a missing file:
+    // nothing of the decoder.
+    uint64_t allocations = Services().allocations;
+    EXPECT_EQ(Load(4, "gone.png", ImageKindTexture), ImageFileNotFound);
+    uint64_t entryBlocks = Services().allocations - allocations;
+    allocations = Services().allocations;
+    EXPECT_EQ(Load(4, "wide.png", ImageKindTexture), ImageTooLarge);
+    int32_t width = 0;
+    EXPECT_EQ(channel.ops.GetImageSize(&channel, 4, &width, &width), ResultNoSuchImage);
+    EXPECT_EQ(Services().allocations - allocations, entryBlocks);
+    for (const PlatformCall &call : Recorder().calls)
+        EXPECT_NE(call.name, "R3dNewTexture");
+    EXPECT_EQ(Load(4, "wide.png", ImageKindBackground), ResultOk);
+}

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "doubles/driver_fixture.h"
+#include "platform/services/image_budget.h"
 #include "platform/services/image_loader.h"
 
 namespace {
@@ -149,4 +150,24 @@ TEST_F(ResamplerTest, RequestsItCannotServeAreRefused) {
     image.bytesPerPixel = 3;
     EXPECT_EQ(ScaleBitmap(4, 4, &image), ImageBadRequest);
     EXPECT_EQ(image.pixels, original);
+}
+
+TEST_F(ResamplerTest, TheOldBlockTheNewOneAndTheFilterShareTheBudget) {
+    // 64 x 64 to 64 x 64: the old block and the new one are 16 KiB each, so
+    // a budget of 24 KiB holds either but not both; the budget the resample
+    // needs to the byte passes.
+    image = MakeBitmap(64, 64, [](int32_t x, int32_t) { return x < 32 ? kOpaqueRed : kClear; });
+    const void *pixels = image.pixels;
+    uint64_t need = 64 * 64 * 4 + ResampleMemoryBytes(64, 64, 64, 64);
+    for (uint64_t budget : {uint64_t{24} << 10, need - 1}) {
+        SetImageMemoryBudget(static_cast<uint32_t>(budget));
+        size_t live = Services().LiveBlocks();
+        EXPECT_EQ(ScaleBitmap(64, 64, &image), ImageTooLarge) << budget;
+        EXPECT_EQ(image.pixels, pixels);
+        EXPECT_EQ(image.width, 64);
+        EXPECT_EQ(Services().LiveBlocks(), live);
+    }
+    SetImageMemoryBudget(static_cast<uint32_t>(need));
+    EXPECT_EQ(ScaleBitmap(64, 64, &image), ImageServiceOk);
+    SetImageMemoryBudget(0);
 }

@@ -8,6 +8,7 @@
 
 #include "doubles/driver_fixture.h"
 #include "driver/images/image_files.h"
+#include "platform/services/image_budget.h"
 #include "platform/services/image_loader.h"
 
 using namespace r3ddrv;
@@ -68,7 +69,7 @@ class ImageLoaderTest : public DriverTest {
     void TearDown() override {
         if (image.pixels != nullptr) MMfree(image.pixels);
         image.pixels = nullptr;
-        SetDecodeMemoryCap(DefaultDecodeMemoryCap);
+        SetImageMemoryBudget(DefaultImageMemoryBudget);
         DriverTest::TearDown();
     }
     void ResetImage() {
@@ -195,10 +196,10 @@ TEST_F(ImageLoaderTest, ImagesBeyondTheSizeLimitsAreTooLarge) {
     // Within the sides but beyond the decoder's memory cap.
     RgbImage big(256, 256, [](int32_t x, int32_t y) { return static_cast<uint32_t>(x * y); });
     folder.Write("big.png", ImageFormat::Png, big);
-    SetDecodeMemoryCap(64 << 10);
+    SetImageMemoryBudget(64 << 10);
     EXPECT_EQ(LoadNamed("big.png"), ImageTooLarge);
     ExpectUntouched();
-    SetDecodeMemoryCap(DefaultDecodeMemoryCap);
+    SetImageMemoryBudget(DefaultImageMemoryBudget);
     EXPECT_EQ(LoadNamed("big.png"), ImageServiceOk);
 }
 
@@ -444,5 +445,73 @@ TEST_F(ImageLoaderTest, HostileFilesNeverEscapeTheirBuffers) {
             }
             EXPECT_EQ(Services().LiveBlocks(), live) << NameOf(format) << " trial " << trial;
         }
+    }
+}
+
+TEST_F(ImageLoaderTest, OneBudgetCoversDecoderPixelBlockAndResample) {
+    // 64 x 64: decoded rows 12 KiB, pixel block 16 KiB, and as a texture
+    // (64 x 64 again) a new block of 16 KiB beside the old one. Each fits
+    // every budget below; together they do not.
+    RgbImage source(64, 64, [](int32_t x, int32_t y) { return (x * 4) << 8 | y * 4; });
+    folder.Write("square.png", ImageFormat::Png, source);
+    const char *name = "square.png";
+    constexpr uint32_t kBlock = 64 * 64 * 4;
+    struct Case {
+        const char *what;
+        uint32_t budget;
+        int32_t textureSide; // 0: an image as it is
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"default budget, image", 0, 0, ImageServiceOk},
+        {"default budget, texture", 0, 8192, ImageServiceOk},
+        {"rows and block pass", kBlock + kBlock / 2, 0, ImageTooLarge},
+        {"block and resample pass", 2 * kBlock - 1, 8192, ImageTooLarge},
+        {"texture beyond the caller's sides", 0, 32, ImageTooLarge},
+    };
+    for (const Case &c : cases) {
+        ResetImage();
+        SetImageMemoryBudget(c.budget);
+        image.width = image.height = c.textureSide;
+        uint64_t allocations = Services().allocations;
+        EXPECT_EQ(LoadImageFile(nullptr, &name, &image, RecordRow), c.result) << c.what;
+        if (c.result != ImageServiceOk) {
+            EXPECT_EQ(image.pixels, nullptr) << c.what;
+            EXPECT_EQ(image.width, c.textureSide) << c.what << ": the descriptor changed";
+            EXPECT_EQ(Services().allocations, allocations) << c.what << ": the decoder ran";
+        }
+    }
+    SetImageMemoryBudget(0);
+    EXPECT_EQ(ImageMemoryBudget(), DefaultImageMemoryBudget);
+}
+
+TEST_F(ImageLoaderTest, TheBudgetRefusesWhatTheHeaderDoesNotForetell) {
+    // The header's sides fit, but the decoder's own blocks (the PNG's
+    // inflated rows beside its output) pass the budget while it works: the
+    // refusal comes from a block, as too large, and leaves nothing behind.
+    RgbImage source(64, 64, [](int32_t x, int32_t y) { return static_cast<uint32_t>(x * y); });
+    folder.Write("square.png", ImageFormat::Png, source);
+    SetImageMemoryBudget(64 * 64 * 7 + 512);
+    size_t live = Services().LiveBlocks();
+    uint64_t allocations = Services().allocations;
+    EXPECT_EQ(LoadNamed("square.png"), ImageTooLarge);
+    ExpectUntouched();
+    EXPECT_GT(Services().allocations, allocations) << "refused from the header alone";
+    EXPECT_EQ(Services().LiveBlocks(), live);
+}
+
+TEST_F(ImageLoaderTest, AWideTextureIsRefusedBeforeTheDecoderTakesABlock) {
+    // 16384 x 1 loads as an image, but its texture (16384 wide) is beyond
+    // the renderer's 8192.
+    RgbImage wide(16384, 1, [](int32_t x, int32_t) { return static_cast<uint32_t>(x); });
+    folder.Write("wide.png", ImageFormat::Png, wide);
+    folder.Write("wide.tga", ImageFormat::TgaRle, wide);
+    for (const char *name : {"wide.png", "wide.tga"}) {
+        ResetImage();
+        image.width = image.height = 8192;
+        uint64_t allocations = Services().allocations;
+        EXPECT_EQ(LoadImageFile(nullptr, &name, &image, RecordRow), ImageTooLarge) << name;
+        EXPECT_EQ(Services().allocations, allocations) << name << ": the decoder ran";
+        EXPECT_EQ(LoadNamed(name), ImageServiceOk) << name;
     }
 }

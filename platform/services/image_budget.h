@@ -1,0 +1,43 @@
+// The memory budget of one image load: the decoder's working memory, the
+// pixel block the loader hands the caller and, for a texture, the
+// resampler's new block and working memory, counted together while they are
+// live and checked before each of their allocations. A load that would pass
+// it is refused as too large (ImageTooLarge).
+#pragma once
+
+#include <stdint.h>
+
+#include "driver/bindings/host_services.h"
+
+// The default keeps a load of any file of at most 64 KB within about 0.25 s
+// and far below 300 MB of peak resident memory, as a background or as a
+// texture (docs/image-loading.md, scripts/image-costs): the resampler's time
+// grows with the source's pixels, so the largest texture source is a little
+// under 2048 x 2048, and the largest background about 2190 x 2190.
+inline constexpr uint32_t DefaultImageMemoryBudget = 32u << 20;
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The host's setting (exported by image_service.cpp): the budget of every
+// later load and resample, in bytes; 0 restores the default.
+HOSTSVC_API void VGSetImageMemoryBudget(uint32_t bytes);
+
+#ifdef __cplusplus
+}
+#endif
+
+void SetImageMemoryBudget(uint32_t bytes); // as VGSetImageMemoryBudget
+uint32_t ImageMemoryBudget();
+
+// The live bytes of the load under way. StartBudget begins a load (or a
+// resample) with nothing counted; Charge counts a block about to be taken
+// and answers false, counting nothing, when the budget would be passed;
+// Release gives a counted block's bytes back. BudgetWasPassed tells whether
+// a charge was refused since the start.
+void StartBudget();
+bool ChargeBudget(uint64_t bytes);
+void ReleaseBudget(uint64_t bytes);
+uint64_t BudgetBytesLive();
+bool BudgetWasPassed();
