@@ -1,5 +1,7 @@
-// The procedural images. Every pixel comes from integer arithmetic and the
-// exact sine, so the files are the same on every target.
+// The procedural images and the asset check. Every pixel comes from integer
+// arithmetic and the exact sine, so the pictures are the same on every
+// target; each file is compared with the bytes this program would write, so
+// an encoder that differs between targets never counts as damage.
 #include "demo_assets.h"
 
 #include <stdint.h>
@@ -7,10 +9,13 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <system_error>
+#include <vector>
 
 #include <stb_image_write.h>
 
+#include "bdf_scaling.h"
 #include "exact_math.h"
 
 namespace {
@@ -45,14 +50,16 @@ double Wave(int32_t x, int32_t width, int32_t cycles, double phase) {
 }
 
 // A sky over hills and a far ridge. The horizon lies above the middle: the
-// camera looks down on its scene. Periodic across its width.
+// camera looks down on its scene. Periodic every two heights across, and
+// repeated when the canvas is wider than that.
 void PaintSky(Canvas &canvas) {
-    const int32_t w = canvas.width, h = canvas.height;
+    const int32_t w = 2 * canvas.height, h = canvas.height;
     const int32_t horizon = h * 40 / 100;
     const Rgb zenith{18, 34, 96}, haze{250, 176, 120}, rock{88, 70, 104}, grass{46, 104, 58},
         soil{22, 52, 34}, sun{255, 242, 190};
     const int32_t sunX = w * 62 / 100, sunY = h * 27 / 100, sunRadius = h / 16;
-    for (int32_t x = 0; x < w; ++x) {
+    for (int32_t column = 0; column < canvas.width; ++column) {
+        const int32_t x = column % w;
         // The ridge never dips below the hills in front of it.
         double ridge = 90.0 + 30.0 * Wave(x, w, 3, 0.7) + 18.0 * Wave(x, w, 7, 1.9) +
                        8.0 * Wave(x, w, 19, 0.3);
@@ -77,7 +84,7 @@ void PaintSky(Canvas &canvas) {
                 const int32_t u = x * 640 / h, v = y * 640 / h;
                 if (((u / 16) + (v / 8)) % 11 == 0) colour = Scale(colour, 115);
             }
-            canvas.pixels[y * w + x] = colour;
+            canvas.pixels[static_cast<size_t>(y) * canvas.width + column] = colour;
         }
     }
 }
@@ -147,53 +154,142 @@ void PaintGrille(Canvas &canvas) {
 enum class Format { Png, Bmp, Tga, Jpeg };
 
 struct ImageRecipe {
-    const char *name;
+    std::string name;
     Format format;
     int32_t width;
     int32_t height;
     void (*paint)(Canvas &canvas);
 };
 
-const ImageRecipe kImages[] = {
-    {kSkyImage, Format::Jpeg, 1280, 640, PaintSky},
-    {kSmallSkyImage, Format::Jpeg, 640, 320, PaintSky},
-    {kCrateImage, Format::Png, 128, 128, PaintCrate},
-    {kFloorImage, Format::Bmp, 256, 256, PaintFloor},
-    {kGrilleImage, Format::Tga, 64, 64, PaintGrille},
-};
-
 const char *const kFonts[] = {kDefaultFont, kLargeFont};
 
-bool WriteImage(const ImageRecipe &recipe, const std::filesystem::path &path) {
+typedef std::vector<unsigned char> Bytes;
+
+void AppendBytes(void *context, void *data, int size) {
+    Bytes *bytes = static_cast<Bytes *>(context);
+    const unsigned char *begin = static_cast<const unsigned char *>(data);
+    bytes->insert(bytes->end(), begin, begin + size);
+}
+
+// The file's bytes as this program writes it; false when memory runs out.
+bool EncodeImage(const ImageRecipe &recipe, Bytes *bytes) {
     Canvas canvas{
         recipe.width, recipe.height,
         static_cast<Rgb *>(calloc(static_cast<size_t>(recipe.width) * recipe.height, sizeof(Rgb)))};
     if (canvas.pixels == nullptr) return false;
     recipe.paint(canvas);
-    const std::string file = path.string();
     int written = 0;
+    const int w = canvas.width, h = canvas.height;
     switch (recipe.format) {
     case Format::Png:
-        written = stbi_write_png(file.c_str(), canvas.width, canvas.height, 3, canvas.pixels,
-                                 canvas.width * 3);
+        written = stbi_write_png_to_func(AppendBytes, bytes, w, h, 3, canvas.pixels, w * 3);
         break;
     case Format::Bmp:
-        written = stbi_write_bmp(file.c_str(), canvas.width, canvas.height, 3, canvas.pixels);
+        written = stbi_write_bmp_to_func(AppendBytes, bytes, w, h, 3, canvas.pixels);
         break;
     case Format::Tga:
-        written = stbi_write_tga(file.c_str(), canvas.width, canvas.height, 3, canvas.pixels);
+        written = stbi_write_tga_to_func(AppendBytes, bytes, w, h, 3, canvas.pixels);
         break;
     case Format::Jpeg:
-        written = stbi_write_jpg(file.c_str(), canvas.width, canvas.height, 3, canvas.pixels, 92);
+        written = stbi_write_jpg_to_func(AppendBytes, bytes, w, h, 3, canvas.pixels, 92);
         break;
     }
     free(canvas.pixels);
     return written != 0;
 }
 
+// FNV-1a, 64 bits: enough to tell a damaged file from a whole one.
+uint64_t HashOf(const Bytes &bytes) {
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char byte : bytes)
+        hash = (hash ^ byte) * 1099511628211ull;
+    return hash;
+}
+
+bool ReadWhole(const std::filesystem::path &path, Bytes *bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// Same size and hash as wanted.
+bool HoldsAlready(const std::filesystem::path &path, const Bytes &wanted) {
+    std::error_code failure;
+    if (!std::filesystem::is_regular_file(path, failure)) return false;
+    if (std::filesystem::file_size(path, failure) != wanted.size() || failure) return false;
+    Bytes present;
+    return ReadWhole(path, &present) && HashOf(present) == HashOf(wanted);
+}
+
+// Written under a temporary name and renamed, so a half-written asset never
+// stays behind under its own name.
+bool WriteWhole(const std::filesystem::path &path, const Bytes &bytes, std::string *reason) {
+    namespace fs = std::filesystem;
+    const fs::path partial = path.string() + ".part";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        if (out)
+            out.write(reinterpret_cast<const char *>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
+        if (out) out.close();
+        if (!out) {
+            *reason = "cannot write it";
+            std::error_code ignored;
+            fs::remove(partial, ignored);
+            return false;
+        }
+    }
+    std::error_code failure;
+    fs::rename(partial, path, failure);
+    if (failure) {
+        *reason = failure.message();
+        fs::remove(partial, failure);
+        return false;
+    }
+    return true;
+}
+
+bool Place(const std::filesystem::path &path, const Bytes &wanted, char *error, size_t capacity) {
+    if (HoldsAlready(path, wanted)) return true;
+    std::string reason;
+    if (WriteWhole(path, wanted, &reason)) return true;
+    snprintf(error, capacity, "cannot write %s: %s", path.string().c_str(), reason.c_str());
+    return false;
+}
+
 } // namespace
 
-bool PrepareAssets(const char *assetFolder, const char *fontSource, char *error, size_t capacity) {
+SkySize SkySizeFor(int32_t channelWidth, int32_t channelHeight) {
+    // 320 high for a 240 channel, 640 for 480: the camera's nod moves the
+    // horizon by a sixth of the channel, its swing by 0.35 of its focal
+    // length (0.9 heights) to each side.
+    const int32_t height = channelHeight * 4 / 3;
+    const int32_t period = 2 * height;
+    const int64_t needed = channelWidth + static_cast<int64_t>(channelHeight) * 7 / 10;
+    const int64_t periods = (needed + period - 1) / period;
+    return SkySize{static_cast<int32_t>(periods * period), height};
+}
+
+std::string SkyImageName(int32_t channelWidth, int32_t channelHeight) {
+    const SkySize size = SkySizeFor(channelWidth, channelHeight);
+    return "sky-" + std::to_string(size.width) + "x" + std::to_string(size.height) + ".jpg";
+}
+
+int32_t TextScale(int32_t channelWidth, int32_t channelHeight) {
+    const int32_t across = channelWidth / 480, down = channelHeight / 360;
+    const int32_t scale = across < down ? across : down;
+    return scale > 1 ? scale : 1;
+}
+
+std::string ScaledFontName(const char *font, int32_t factor) {
+    std::string name = font;
+    const size_t dot = name.rfind('.');
+    return name.substr(0, dot) + "-x" + std::to_string(factor) + name.substr(dot);
+}
+
+bool PrepareAssets(const char *assetFolder, const char *fontSource, int32_t width, int32_t height,
+                   char *error, size_t capacity) {
     namespace fs = std::filesystem;
     std::error_code failure;
     const fs::path folder(assetFolder);
@@ -202,22 +298,38 @@ bool PrepareAssets(const char *assetFolder, const char *fontSource, char *error,
         snprintf(error, capacity, "cannot make the asset folder %s", assetFolder);
         return false;
     }
-    for (const ImageRecipe &recipe : kImages) {
-        const fs::path path = folder / recipe.name;
-        if (fs::exists(path)) continue;
-        if (!WriteImage(recipe, path)) {
-            snprintf(error, capacity, "cannot write %s", path.string().c_str());
+    const SkySize sky = SkySizeFor(width, height);
+    const ImageRecipe images[] = {
+        {SkyImageName(width, height), Format::Jpeg, sky.width, sky.height, PaintSky},
+        {kCrateImage, Format::Png, 128, 128, PaintCrate},
+        {kFloorImage, Format::Bmp, 256, 256, PaintFloor},
+        {kGrilleImage, Format::Tga, 64, 64, PaintGrille},
+    };
+    for (const ImageRecipe &recipe : images) {
+        Bytes wanted;
+        if (!EncodeImage(recipe, &wanted)) {
+            snprintf(error, capacity, "out of memory painting %s", recipe.name.c_str());
             return false;
         }
+        if (!Place(folder / recipe.name, wanted, error, capacity)) return false;
     }
-    if (fontSource == nullptr) return true;
+    const int32_t scale = TextScale(width, height);
     for (const char *font : kFonts) {
-        const fs::path target = folder / font, source = fs::path(fontSource) / font;
-        if (fs::exists(target) || !fs::exists(source)) continue;
-        if (!fs::copy_file(source, target, failure)) {
-            snprintf(error, capacity, "cannot copy %s into %s", font, assetFolder);
+        const fs::path target = folder / font;
+        Bytes source;
+        // A package carries its fonts in the asset folder and no source.
+        if (fontSource != nullptr && ReadWhole(fs::path(fontSource) / font, &source) &&
+            !Place(target, source, error, capacity))
             return false;
-        }
+        if (scale == 1) continue;
+        Bytes original;
+        if (!ReadWhole(target, &original)) continue; // reported when the scene loads it
+        std::string scaled, problem;
+        if (!ScaleBdfFont(std::string(original.begin(), original.end()), scale, &scaled, &problem))
+            continue; // the original is damaged too: its load reports it
+        if (!Place(folder / ScaledFontName(font, scale), Bytes(scaled.begin(), scaled.end()), error,
+                   capacity))
+            return false;
     }
     return true;
 }

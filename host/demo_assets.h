@@ -1,15 +1,25 @@
 // The files the demo's scenes load through the driver: images that the host
-// paints itself and writes in four formats on first run, and the two BDF
-// fonts it copies beside them. All live in one asset folder, which is the
-// folder the host's file search looks in.
+// paints itself and writes in four formats, the two BDF fonts it copies
+// beside them, and those fonts enlarged for large frames. All live in one
+// asset folder, which is the folder the host's file search looks in. At
+// every start each file is checked (size and hash) against what the host
+// would write now, and a missing, damaged or stale one is written anew.
 #pragma once
 
 #include <stddef.h>
+#include <stdint.h>
 
-// Background panorama, JPEG, in two sizes: a background is drawn pixel for
-// pixel, so small channels take the small one.
-inline constexpr const char *kSkyImage = "sky.jpg";
-inline constexpr const char *kSmallSkyImage = "sky-small.jpg";
+#include <string>
+
+// Background panorama, JPEG, painted for the channel's size: a background is
+// drawn pixel for pixel, so the picture is 4/3 of the channel high, enough
+// for the camera's nod, and wide enough for its swing (repeating its
+// periodic pattern for very wide channels). "sky-WxH.jpg".
+struct SkySize {
+    int32_t width, height;
+};
+SkySize SkySizeFor(int32_t channelWidth, int32_t channelHeight);
+std::string SkyImageName(int32_t channelWidth, int32_t channelHeight);
 // Texture of the turning cube, PNG.
 inline constexpr const char *kCrateImage = "crate.png";
 // Texture of the floor, BMP.
@@ -23,7 +33,16 @@ inline constexpr const char *kGrilleImage = "grille.tga";
 inline constexpr const char *kDefaultFont = "6x12.bdf";
 inline constexpr const char *kLargeFont = "12x24.bdf";
 
-// Makes the folder if needed, writes every image that is missing and copies
-// each font that is missing from fontSource (when it has it). False, with a
-// one-line reason, when a file cannot be written.
-bool PrepareAssets(const char *assetFolder, const char *fontSource, char *error, size_t capacity);
+// The whole-pixel scale of text and the overlay for a channel: 1 up to
+// 959 x 719, then one more for every 480 x 360 (the smaller share decides).
+int32_t TextScale(int32_t channelWidth, int32_t channelHeight);
+// "6x12-x3.bdf": font enlarged factor times (bdf_scaling.h).
+std::string ScaledFontName(const char *font, int32_t factor);
+
+// Makes the folder if needed; writes every image a channel of width x height
+// needs that is missing, damaged or stale; copies each font whose copy
+// differs from fontSource's (when it has it); writes the enlarged fonts the
+// channel's text scale needs. False, with a one-line reason, when a file
+// cannot be written.
+bool PrepareAssets(const char *assetFolder, const char *fontSource, int32_t width, int32_t height,
+                   char *error, size_t capacity);

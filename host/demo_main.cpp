@@ -8,10 +8,14 @@
 #include <string>
 #include <system_error>
 
+#include "build_stamp.h"
+#include "contact_sheet.h"
 #include "demo_options.h"
 #include "demo_session.h"
 #include "driver_library.h"
+#include "frame_writer.h"
 #include "live_view.h"
+#include "png_file.h"
 #include "program_location.h"
 
 #if defined(_WIN32)
@@ -31,8 +35,10 @@ namespace fs = std::filesystem;
 struct Run {
     std::string output;
     LiveView *live;
-    bool progress; // a terminal: one progress line, redrawn
-    bool lineOpen; // the progress line is on the screen
+    FrameWriter *writer; // null with --no-output
+    ContactSheet *sheet; // null without --sheet
+    bool progress;       // a terminal: one progress line, redrawn
+    bool lineOpen;       // the progress line is on the screen
     int32_t frameCount;
     const char *sceneName;
     bool writeFailed;
@@ -54,11 +60,12 @@ bool TakeFrame(void *context, int32_t frame, const RgbImage &image) {
     char name[32];
     snprintf(name, sizeof name, "frame_%04d.png", frame);
     const std::string path = (fs::path(run->output) / name).string();
-    if (!WritePng(path.c_str(), image)) {
-        Warn(run, ("cannot write " + path).c_str());
+    if (run->writer != nullptr && !QueueFrame(run->writer, path, image)) {
+        // The writer holds the reason; the run ends with it.
         run->writeFailed = true;
         return false;
     }
+    if (run->sheet != nullptr) AddToContactSheet(run->sheet, frame, image);
     if (run->progress) {
         fprintf(stderr, "\rr3ddemo: %s frame %d/%d", run->sceneName, frame + 1, run->frameCount);
         fflush(stderr);
@@ -108,12 +115,35 @@ bool PrepareOutput(const std::string &folder, std::string *error) {
         *error = "cannot make the output folder " + folder;
         return false;
     }
+    // Only files are removed: a folder of that name is the user's, and the
+    // first frame written over it reports it.
     for (const fs::directory_entry &entry : fs::directory_iterator(folder, failure)) {
         const std::string name = entry.path().filename().string();
-        if (name.size() == 14 && name.rfind("frame_", 0) == 0 && name.compare(10, 4, ".png") == 0)
-            fs::remove(entry.path(), failure);
+        const bool frame = name.rfind("frame_", 0) == 0 &&
+                           ((name.size() == 14 && name.compare(10, 4, ".png") == 0) ||
+                            (name.size() == 19 && name.compare(10, 9, ".png.part") == 0));
+        if (frame && entry.is_regular_file(failure)) fs::remove(entry.path(), failure);
     }
     return true;
+}
+
+// False, with its words on standard error, for a driver of a build that
+// this program cannot load; a driver of another compatible build is loaded
+// after a warning.
+bool DriverBuildAllowed(const std::string &path) {
+    std::string note;
+    switch (CompareDriverBuild(path, &note)) {
+    case BuildMatch::Same: return true;
+    case BuildMatch::Other: fprintf(stderr, "r3ddemo: warning: %s\n", note.c_str()); return true;
+    case BuildMatch::Unloadable:
+        fprintf(stderr,
+                "r3ddemo: cannot load the driver %s: it is from another build, and a build "
+                "with sanitizers cannot be mixed with one without (%s); use the r3ddemo of "
+                "that build, or scripts/demo\n",
+                path.c_str(), note.c_str());
+        return false;
+    }
+    return false;
 }
 
 void ListScenes() {
@@ -145,20 +175,39 @@ int main(int argc, char **argv) {
     }
 
     const std::string driverPath = options.driver.empty() ? DefaultDriverPath() : options.driver;
+    if (!DriverBuildAllowed(driverPath)) return 1;
     DriverLibrary driver;
     if (!LoadDriverLibrary(driverPath.c_str(), &driver, error, sizeof error)) {
         fprintf(stderr, "r3ddemo: cannot load the driver %s: %s\n", driverPath.c_str(), error);
         return 1;
     }
     std::string problem;
-    if (!PrepareOutput(options.output, &problem)) {
+    if (!options.noOutput && !PrepareOutput(options.output, &problem)) {
         fprintf(stderr, "r3ddemo: %s\n", problem.c_str());
         UnloadDriverLibrary(&driver);
         return 1;
     }
 
-    Run run{options.output, nullptr, R3D_IS_TERMINAL(stderr) != 0, false, options.frames,
-            scene->name,    false};
+    Run run{options.output, nullptr,        nullptr,     nullptr, R3D_IS_TERMINAL(stderr) != 0,
+            false,          options.frames, scene->name, false};
+    ContactSheet sheet{};
+    if (!options.sheet.empty()) {
+        if (!StartContactSheet(options.frames, options.width, options.height, &sheet)) {
+            fprintf(stderr, "r3ddemo: out of memory for the contact sheet\n");
+            UnloadDriverLibrary(&driver);
+            return 1;
+        }
+        run.sheet = &sheet;
+    }
+    if (!options.noOutput) {
+        run.writer = StartFrameWriter(options.width, options.height);
+        if (run.writer == nullptr) {
+            fprintf(stderr, "r3ddemo: out of memory for the frame writers\n");
+            ReleaseContactSheet(&sheet);
+            UnloadDriverLibrary(&driver);
+            return 1;
+        }
+    }
     if (options.live) {
         run.live = OpenLiveView(options.width, options.height, error, sizeof error);
         if (run.live == nullptr) fprintf(stderr, "r3ddemo: live view off: %s\n", error);
@@ -181,20 +230,40 @@ int main(int argc, char **argv) {
     const auto start = std::chrono::steady_clock::now();
     SessionReport report;
     bool ok = RunSession(driver, settings, &report, error, sizeof error);
+    // Every frame on disk is part of the time: the writers finish first.
+    int32_t written = report.framesDone;
+    std::string writeError;
+    const bool wrote =
+        run.writer == nullptr || FinishFrameWriter(run.writer, &written, &writeError);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EndProgressLine(&run);
     CloseLiveView(run.live);
     UnloadDriverLibrary(&driver);
-    if (!ok) {
-        fprintf(stderr, "r3ddemo: %s\n", error);
-        return 1;
+    if (!ok) fprintf(stderr, "r3ddemo: %s\n", error);
+    if (!wrote) fprintf(stderr, "r3ddemo: %s\n", writeError.c_str());
+    bool sheetWritten = false;
+    if (run.sheet != nullptr && ok && wrote) {
+        std::string reason;
+        sheetWritten = WritePngSafely(options.sheet, sheet.image, &reason);
+        if (!sheetWritten)
+            fprintf(stderr, "r3ddemo: cannot write the sheet %s: %s\n", options.sheet.c_str(),
+                    reason.c_str());
     }
+    ReleaseContactSheet(&sheet);
+    if (!ok) return 1;
     std::error_code failure;
-    const std::string where = fs::absolute(options.output, failure).lexically_normal().string();
-    printf("r3ddemo: %d frame%s of %s at %dx%d through %s in %.2f s (%.1f frames/s): %s\n",
-           report.framesDone, report.framesDone == 1 ? "" : "s", scene->name, options.width,
-           options.height, report.driverName, seconds,
-           seconds > 0.0 ? report.framesDone / seconds : 0.0, where.c_str());
-    return run.writeFailed ? 1 : 0;
+    const std::string where =
+        options.noOutput ? std::string("no frames written (--no-output)")
+                         : fs::absolute(options.output, failure).lexically_normal().string();
+    const int32_t counted = options.noOutput ? report.framesDone : written;
+    printf("r3ddemo: %d frame%s of %s at %dx%d through %s in %.2f s (%.1f frames/s): %s\n", counted,
+           counted == 1 ? "" : "s", scene->name, options.width, options.height, report.driverName,
+           seconds, seconds > 0.0 ? report.framesDone / seconds : 0.0, where.c_str());
+    if (sheetWritten) {
+        const std::string sheetPath =
+            fs::absolute(options.sheet, failure).lexically_normal().string();
+        printf("r3ddemo: contact sheet of %d frames: %s\n", report.framesDone, sheetPath.c_str());
+    }
+    return wrote && (run.sheet == nullptr || sheetWritten) ? 0 : 1;
 }

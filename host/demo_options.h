@@ -15,11 +15,18 @@ struct DemoOptions {
     std::string driver; // empty: the default place
     std::string assets; // empty: the default place
     std::string scene = "showcase";
+    std::string sheet;     // empty: no contact sheet
+    bool noOutput = false; // draw and read back, write no frames
     bool live = false;
     bool help = false;
     bool listScenes = false;
 };
 
-// False, with a one-line reason, for an unknown option or a bad value.
+inline constexpr int32_t kMaxFrames = 10000; // frame_0000.png to frame_9999.png
+inline constexpr int32_t kMinSide = 64;
+inline constexpr int32_t kMaxSide = 4096;
+
+// False, with a one-line reason, for an unknown option or a bad value; a
+// number out of range is answered with the range allowed.
 bool ParseDemoOptions(int argc, char **argv, DemoOptions *options, char *error, size_t capacity);
 void PrintDemoUsage(FILE *out);

@@ -42,6 +42,26 @@ ViewRect WholeChannel(const DemoStage *stage) {
 
 int32_t Margin(const DemoStage *stage) { return stage->width / 64 > 4 ? stage->width / 64 : 4; }
 
+// The overlay's lengths are given for text scale 1 (up to 959 x 719) and
+// grow with it, as the fonts do.
+int32_t Scaled(const DemoStage *stage, int32_t length) { return length * stage->textScale; }
+
+// Cell sizes of the two fonts at the stage's scale.
+int32_t SmallWidth(const DemoStage *stage) { return Scaled(stage, 6); }
+int32_t SmallHeight(const DemoStage *stage) { return Scaled(stage, 12); }
+int32_t LargeWidth(const DemoStage *stage) { return Scaled(stage, 12); }
+int32_t LargeHeight(const DemoStage *stage) { return Scaled(stage, 24); }
+
+int32_t TextWidth(const char *text, int32_t cellWidth) {
+    return static_cast<int32_t>(strlen(text)) * cellWidth;
+}
+
+// Text is drawn only where it fits whole: a small frame shows less of it
+// rather than text over everything.
+bool Fits(const char *text, int32_t cellWidth, int32_t x, int32_t right) {
+    return x + TextWidth(text, cellWidth) <= right;
+}
+
 // The main view: sky, floor, grille, crate, satellites and the pane, in the
 // order that transparency needs (the pane last, over what lies behind it).
 void DrawWorld(DemoStage *stage, ViewRect rect, int32_t frame) {
@@ -79,7 +99,12 @@ void DrawPointView(DemoStage *stage, ViewRect rect, int32_t frame, double focal)
 }
 
 void DrawLabel(DemoStage *stage, ViewRect rect, const char *text) {
-    DrawText(&stage->channel, DefaultFontId, rect.x + 3, rect.y + 3, text, kWhite, &kInkBox);
+    const int32_t inset = Scaled(stage, 3);
+    if (!Fits(text, SmallWidth(stage), rect.x + inset, rect.x + rect.width) ||
+        inset + SmallHeight(stage) > rect.height)
+        return;
+    DrawText(&stage->channel, stage->smallFont, rect.x + inset, rect.y + inset, text, kWhite,
+             &kInkBox);
 }
 
 // ------------------------------------------------------------ showcase
@@ -102,33 +127,43 @@ void DrawShowcase(DemoStage *stage, int32_t frame, int32_t frameCount) {
     }
     const int32_t w = stage->width, h = stage->height, m = Margin(stage);
     const int32_t insetWidth = w * 3 / 10, insetHeight = h * 3 / 10;
-    const ViewRect wire{w - insetWidth - m, m + 16, insetWidth, insetHeight};
+    const ViewRect wire{w - insetWidth - m, m + Scaled(stage, 16), insetWidth, insetHeight};
     const ViewRect points{wire.x, wire.y + insetHeight + m, insetWidth, insetHeight};
 
     DrawWorld(stage, WholeChannel(stage), frame);
     DrawWireView(stage, wire, frame, 0.9 * insetHeight);
     DrawPointView(stage, points, frame, 0.9 * insetHeight);
 
-    char title[128];
+    // The whole title where it fits, else its start, else nothing.
+    char title[128], shortTitle[32];
     snprintf(title, sizeof title, "frame %d/%d  buffer mode %d  %s", frame + 1, frameCount,
              channel->bufferMode, stage->driverName);
-    DrawText(channel, DefaultFontId, m, m, title, kWhite, nullptr);
+    snprintf(shortTitle, sizeof shortTitle, "frame %d/%d", frame + 1, frameCount);
+    const char *shown = Fits(title, SmallWidth(stage), m, w - m)        ? title
+                        : Fits(shortTitle, SmallWidth(stage), m, w - m) ? shortTitle
+                                                                        : nullptr;
+    if (shown != nullptr) DrawText(channel, stage->smallFont, m, m, shown, kWhite, nullptr);
     DrawOutline(channel, wire, Colour(0.6, 0.75, 1.0));
     DrawOutline(channel, points, Colour(0.6, 0.75, 1.0));
     DrawLabel(stage, wire, "wireframe");
     DrawLabel(stage, points, "points");
 
     const int32_t badgeRadius = h / 14;
-    const ViewRect bar{m, h - m - 8, w - 3 * m - 2 * badgeRadius, 8};
+    const int32_t barHeight = Scaled(stage, 8);
+    const ViewRect bar{m, h - m - barHeight, w - 3 * m - 2 * badgeRadius, barHeight};
     DrawProgressBar(channel, bar, (frame + 1.0) / frameCount, Colour(0.15, 0.18, 0.3),
                     Colour(0.35, 0.9, 0.5));
     DrawBadge(channel, w - m - badgeRadius, h - m - badgeRadius, badgeRadius, FramePhase(frame, 48),
               Colour(1.0, 0.55, 0.15));
-    const int32_t textY = bar.y - 6 - 24;
-    DrawText(channel, LargeFontId, m, textY, "R3D DEMO", kWhite, &kInkBox);
-    DrawText(channel, LargeFontId, m + 9 * 12, textY, "hello, host", Colour(1.0, 0.9, 0.4),
-             nullptr);
-    PlaceCursor(channel, ViewRect{0, 0, wire.x, bar.y}, frame);
+    const int32_t textY = bar.y - Scaled(stage, 6) - LargeHeight(stage);
+    const int32_t greetingX = m + 9 * LargeWidth(stage);
+    if (textY >= m + SmallHeight(stage) && Fits("R3D DEMO", LargeWidth(stage), m, w - m)) {
+        DrawText(channel, LargeFontId, m, textY, "R3D DEMO", kWhite, &kInkBox);
+        if (Fits("hello, host", LargeWidth(stage), greetingX, w - m))
+            DrawText(channel, LargeFontId, greetingX, textY, "hello, host", Colour(1.0, 0.9, 0.4),
+                     nullptr);
+    }
+    PlaceCursor(channel, ViewRect{0, 0, wire.x, bar.y}, frame, stage->textScale);
 }
 
 // ------------------------------------------------------------ solid
@@ -195,10 +230,28 @@ void DrawOverlay(DemoStage *stage, int32_t frame, int32_t frameCount) {
     UseViewport(viewport, WholeChannel(stage), RenderModeFlat | RenderModeSolid);
     ClearViewport(viewport, Colour(0.14, 0.16, 0.2));
 
-    DrawText(channel, DefaultFontId, m, m, "6x12, no box: the default font", kWhite, nullptr);
-    DrawText(channel, DefaultFontId, m, m + 16, "6x12 in a box", Colour(1, 0.9, 0.4), &kInkBox);
-    DrawText(channel, LargeFontId, m, m + 36, "12x24 box", kWhite, &kInkBox);
-    DrawText(channel, LargeFontId, m, m + 64, "12x24 bare", Colour(0.5, 1, 0.6), nullptr);
+    // Four lines of text down the left, each where it fits whole.
+    struct Line {
+        const char *text;
+        bool large;
+        int32_t top; // at scale 1
+        ColourRGB ink;
+        const ColourRGB *box;
+    };
+    const Line lines[] = {
+        {"6x12, no box: the default font", false, 0, kWhite, nullptr},
+        {"6x12 in a box", false, 16, Colour(1, 0.9, 0.4), &kInkBox},
+        {"12x24 box", true, 36, kWhite, &kInkBox},
+        {"12x24 bare", true, 64, Colour(0.5, 1, 0.6), nullptr},
+    };
+    for (const Line &line : lines) {
+        const int32_t cell = line.large ? LargeWidth(stage) : SmallWidth(stage);
+        const int32_t height = line.large ? LargeHeight(stage) : SmallHeight(stage);
+        const int32_t top = m + Scaled(stage, line.top);
+        if (!Fits(line.text, cell, m, w - m) || top + height > h - m) continue;
+        DrawText(channel, line.large ? LargeFontId : stage->smallFont, m, top, line.text, line.ink,
+                 line.box);
+    }
 
     // A fan of lines from the lower left corner.
     const ColourRGB fan = Colour(0.5, 0.75, 1.0);
@@ -226,9 +279,10 @@ void DrawOverlay(DemoStage *stage, int32_t frame, int32_t frameCount) {
     }
     DrawBadge(channel, w - m - h / 8, m + h / 8, h / 8, FramePhase(frame, 48),
               Colour(1, 0.55, 0.15));
-    DrawProgressBar(channel, ViewRect{w / 2, h - m - 8, w / 2 - m, 8}, (frame + 1.0) / frameCount,
-                    Colour(0.25, 0.25, 0.3), Colour(0.95, 0.95, 0.95));
-    PlaceCursor(channel, WholeChannel(stage), frame);
+    const int32_t barHeight = Scaled(stage, 8);
+    DrawProgressBar(channel, ViewRect{w / 2, h - m - barHeight, w / 2 - m, barHeight},
+                    (frame + 1.0) / frameCount, Colour(0.25, 0.25, 0.3), Colour(0.95, 0.95, 0.95));
+    PlaceCursor(channel, WholeChannel(stage), frame, stage->textScale);
 }
 
 } // namespace

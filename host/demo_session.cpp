@@ -8,6 +8,7 @@
 #include "demo_assets.h"
 #include "driver/bindings/host_services.h"
 #include "host_window.h"
+#include "scene_kit.h"
 #include "platform/services/file_search.h"
 
 namespace {
@@ -45,6 +46,7 @@ bool ReadBackFrame(DemoStage *stage, RgbImage *image, char *error, size_t capaci
 
 bool RunFrames(DemoStage *stage, HostWindow *window, const SessionSettings &settings,
                SessionReport *report, char *error, size_t capacity) {
+    LoadSmallFont(stage);
     if (!settings.scene->Load(stage)) {
         snprintf(error, capacity, "scene %s cannot be set up", settings.scene->name);
         return false;
@@ -75,7 +77,9 @@ bool RunFrames(DemoStage *stage, HostWindow *window, const SessionSettings &sett
 bool RunSession(const DriverLibrary &driver, const SessionSettings &settings, SessionReport *report,
                 char *error, size_t capacity) {
     *report = SessionReport{};
-    if (!PrepareAssets(settings.assetFolder, settings.fontSource, error, capacity)) return false;
+    if (!PrepareAssets(settings.assetFolder, settings.fontSource, settings.width, settings.height,
+                       error, capacity))
+        return false;
     const char *folders[1] = {settings.assetFolder};
     if (VFSetSearchFolders(folders, 1) != 0) {
         snprintf(error, capacity, "cannot set the file search");
@@ -96,6 +100,9 @@ bool RunSession(const DriverLibrary &driver, const SessionSettings &settings, Se
     stage->width = settings.width;
     stage->height = settings.height;
     stage->driverName = report->driverName;
+    stage->assetFolder = settings.assetFolder;
+    stage->textScale = TextScale(settings.width, settings.height);
+    stage->smallFont = DefaultFontId;
     stage->warn = settings.warn;
     stage->warnContext = settings.warnContext;
 

@@ -24,8 +24,8 @@ enum DemoImageId : int32_t {
 
 enum DemoFontId : int32_t {
     LargeFontId = 2,
+    SmallFontId = 3, // the default font enlarged, or loaded again to check it
 };
-
 
 typedef void (*StageWarning)(void *context, const char *text);
 
@@ -35,7 +35,11 @@ struct DemoStage {
     int32_t width;
     int32_t height;
     const char *driverName;
-    StageWarning warn; // where a scene reports what it could not load
+    const char *assetFolder; // named in the warnings about its files
+    int32_t textScale;       // whole-pixel scale of text and overlay (TextScale)
+    int32_t smallFont;       // the font id of small text: the default's, or its enlargement
+    uint32_t warnedImages;   // bit per image id: each failure is reported once
+    StageWarning warn;       // where a scene reports what it could not load
     void *warnContext;
 };
 

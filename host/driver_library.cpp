@@ -6,9 +6,14 @@
 
 namespace {
 
-bool IsRegularFile(const char *path) {
+enum class PathKind { Missing, File, Folder, Other };
+
+PathKind KindOf(const char *path) {
     struct stat status;
-    return stat(path, &status) == 0 && (status.st_mode & S_IFMT) == S_IFREG;
+    if (path == nullptr || stat(path, &status) != 0) return PathKind::Missing;
+    if ((status.st_mode & S_IFMT) == S_IFREG) return PathKind::File;
+    if ((status.st_mode & S_IFMT) == S_IFDIR) return PathKind::Folder;
+    return PathKind::Other;
 }
 
 } // namespace
@@ -17,9 +22,13 @@ bool LoadDriverLibrary(const char *path, DriverLibrary *driver, char *error, siz
     *driver = DriverLibrary{};
     // Checked first so that the user reads "no such file" rather than the
     // loader's guess at a library name.
-    if (path == nullptr || !IsRegularFile(path)) {
-        snprintf(error, capacity, "no such file");
+    switch (KindOf(path)) {
+    case PathKind::File: break;
+    case PathKind::Missing: snprintf(error, capacity, "no such file"); return false;
+    case PathKind::Folder:
+        snprintf(error, capacity, "it is a folder; give the driver library file itself");
         return false;
+    case PathKind::Other: snprintf(error, capacity, "not a regular file"); return false;
     }
     char reason[512];
     if (!OpenDynamicLibrary(path, &driver->library, reason, sizeof reason)) {

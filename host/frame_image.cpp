@@ -1,10 +1,8 @@
-// Frame conversion and PNG output.
+// Frame conversion.
 #include "frame_image.h"
 
 #include <stdlib.h>
 #include <string.h>
-
-#include <stb_image_write.h>
 
 namespace {
 
@@ -90,11 +88,4 @@ bool ConvertFrame(const ImageDesc &frame, RgbImage *image) {
 void ReleaseRgbImage(RgbImage *image) {
     free(image->pixels);
     *image = RgbImage{};
-}
-
-bool WritePng(const char *path, const RgbImage &image) {
-    // Light compression: the frames are written as fast as they are drawn,
-    // and level 8 costs several times the drawing.
-    stbi_write_png_compression_level = 3;
-    return stbi_write_png(path, image.width, image.height, 3, image.pixels, image.width * 3) != 0;
 }

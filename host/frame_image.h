@@ -1,6 +1,6 @@
 // Frames as the host keeps them: 8-bit red, green, blue rows converted from
-// whatever ReadFrame delivered (any masks and depth, or palette indices), and
-// written out as PNG.
+// whatever ReadFrame delivered (any masks and depth, or palette indices);
+// png_file.h writes them out.
 #pragma once
 
 #include <stdint.h>
@@ -20,5 +20,3 @@ struct RgbImage {
 // out.
 bool ConvertFrame(const ImageDesc &frame, RgbImage *image);
 void ReleaseRgbImage(RgbImage *image);
-
-bool WritePng(const char *path, const RgbImage &image);

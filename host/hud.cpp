@@ -54,18 +54,18 @@ void DrawBadge(Channel *channel, int32_t x, int32_t y, int32_t radius, double an
     channel->ops.DrawPolygon2D(channel, kCorners, points);
 }
 
-void PlaceCursor(Channel *channel, ViewRect area, int32_t frame) {
+void PlaceCursor(Channel *channel, ViewRect area, int32_t frame, int32_t scale) {
     const ColourRGB colour = Colour(1.0, 0.3, 1.0);
     channel->ops.SetCursorVisible(channel, 1);
-    channel->ops.SetCursorStyle(channel, (frame / 12) % 2 == 0 ? kCursorCross : kCursorBars, 9,
-                                &colour);
+    channel->ops.SetCursorStyle(channel, (frame / 12) % 2 == 0 ? kCursorCross : kCursorBars,
+                                9 * scale, &colour);
     // A slow loop around the middle of the area, where the scene is.
     const double halfWidth = area.width / 2.0, halfHeight = area.height / 2.0;
     const double phase = FramePhase(frame, 72);
     const Point2 onPath{area.x + Round(halfWidth * (1.0 + 0.45 * ExactCosine(phase))),
                         area.y + Round(halfHeight * (1.0 + 0.45 * ExactSine(2.0 * phase)))};
     // Placed a little off the path and nudged back: both calls at work.
-    const Point2 placed{onPath.x - 3, onPath.y + 2};
+    const Point2 placed{onPath.x - 3 * scale, onPath.y + 2 * scale};
     channel->ops.SetCursorPosition(channel, &placed);
-    channel->ops.MoveCursor(channel, 3, -2);
+    channel->ops.MoveCursor(channel, 3 * scale, -2 * scale);
 }

@@ -16,5 +16,5 @@ void DrawProgressBar(Channel *channel, ViewRect rect, double share, ColourRGB ba
 void DrawBadge(Channel *channel, int32_t x, int32_t y, int32_t radius, double angle,
                ColourRGB colour);
 // Shows the cursor on its path through area for frame, in a shape that
-// changes every 12 frames.
-void PlaceCursor(Channel *channel, ViewRect area, int32_t frame);
+// changes every 12 frames, sized by the whole-pixel scale of the overlay.
+void PlaceCursor(Channel *channel, ViewRect area, int32_t frame, int32_t scale);

@@ -3,10 +3,13 @@
 
 #include <string.h>
 
+#include <filesystem>
+#include <string>
+
 #include "demo_assets.h"
+#include "load_failure.h"
 
 namespace {
-
 
 // Where the sky's painted horizon lies, as a share of its height from the top.
 constexpr double kSkyHorizonShare = 0.40;
@@ -24,13 +27,38 @@ const TextureRecipe kTextures[] = {
     {GrilleTextureId, kGrilleImage, ImageFlagNoModulation},
 };
 
+bool InAssetFolder(const DemoStage *stage, const char *name) {
+    std::error_code failure;
+    return stage->assetFolder != nullptr &&
+           std::filesystem::is_regular_file(std::filesystem::path(stage->assetFolder) / name,
+                                            failure);
+}
+
+const char *FolderOf(const DemoStage *stage) {
+    return stage->assetFolder != nullptr ? stage->assetFolder : "the search folders";
+}
+
 int32_t LoadNamedImage(DemoStage *stage, int32_t id, const char *name,
                        const ImageAttributes &attributes, int32_t kind) {
     Channel *channel = &stage->channel;
     const char *nameRef = name;
     int32_t result = channel->ops.LoadImage(channel, id, &nameRef, &attributes, kind);
-    if (result != ResultOk) StageWarn(stage, "cannot load %s (result %d)", name, result);
+    const uint32_t bit = 1u << (id & 31);
+    if (result != ResultOk && (stage->warnedImages & bit) == 0) {
+        stage->warnedImages |= bit;
+        StageWarn(stage, "cannot load image %s from %s: %s (0x%X)", name, FolderOf(stage),
+                  ImageLoadReason(result, InAssetFolder(stage, name)),
+                  static_cast<unsigned>(result));
+    }
     return result;
+}
+
+bool LoadFontChecked(DemoStage *stage, int32_t id, const char *name) {
+    const int32_t result = stage->channel.ops.LoadFont(&stage->channel, id, name);
+    if (result == ResultOk) return true;
+    StageWarn(stage, "cannot load font %s from %s: %s (0x%X)", name, FolderOf(stage),
+              FontLoadReason(result, InAssetFolder(stage, name)), static_cast<unsigned>(result));
+    return false;
 }
 
 } // namespace
@@ -61,8 +89,10 @@ bool CreateStageViewports(DemoStage *stage, int32_t count) {
 
 void LoadSky(DemoStage *stage, double focal) {
     ImageAttributes attributes{};
-    const char *name = stage->height > 360 ? kSkyImage : kSmallSkyImage;
-    if (LoadNamedImage(stage, SkyImageId, name, attributes, ImageKindBackground) != ResultOk) return;
+    const std::string name = SkyImageName(stage->width, stage->height);
+    if (LoadNamedImage(stage, SkyImageId, name.c_str(), attributes, ImageKindBackground) !=
+        ResultOk)
+        return;
     int32_t width = 0, height = 0;
     stage->channel.ops.GetImageSize(&stage->channel, SkyImageId, &width, &height);
     // Both reference angles 0: the sky is centred for a view straight ahead.
@@ -102,8 +132,24 @@ void ReloadTextures(DemoStage *stage) {
 }
 
 void LoadLargeFont(DemoStage *stage) {
-    int32_t result = stage->channel.ops.LoadFont(&stage->channel, LargeFontId, kLargeFont);
-    if (result != ResultOk) StageWarn(stage, "cannot load font %s (result %d)", kLargeFont, result);
+    if (stage->textScale <= 1) {
+        LoadFontChecked(stage, LargeFontId, kLargeFont);
+        return;
+    }
+    LoadFontChecked(stage, LargeFontId, ScaledFontName(kLargeFont, stage->textScale).c_str());
+}
+
+void LoadSmallFont(DemoStage *stage) {
+    // The driver loads the default font at channel open and says nothing
+    // when it cannot; loading it again under an id of the host's own is how
+    // the host learns why. At scale 1 the text is drawn with the driver's.
+    stage->smallFont = DefaultFontId;
+    if (stage->textScale <= 1) {
+        LoadFontChecked(stage, SmallFontId, kDefaultFont);
+        return;
+    }
+    if (LoadFontChecked(stage, SmallFontId, ScaledFontName(kDefaultFont, stage->textScale).c_str()))
+        stage->smallFont = SmallFontId;
 }
 
 void StartPolygon(Polygon *polygon, int32_t count, ColourRGB colour) {

@@ -28,7 +28,11 @@ void LoadSky(DemoStage *stage, double focal);
 // the new rendering context does not know the old one's textures.
 void LoadTextures(DemoStage *stage);
 void ReloadTextures(DemoStage *stage);
+// The large font, enlarged for the stage's text scale.
 void LoadLargeFont(DemoStage *stage);
+// Sets stage->smallFont: the default font, or its enlargement for the
+// stage's text scale; a default font that does not load is reported.
+void LoadSmallFont(DemoStage *stage);
 
 // The view angles that place the sky for a camera's yaw and pitch.
 void ScrollSky(Viewport *viewport, double yaw, double pitch, double focal);
