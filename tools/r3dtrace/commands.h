@@ -1,0 +1,12 @@
+// The tool's commands; each takes the arguments after its name and returns
+// the exit status (trace_input.h).
+#pragma once
+
+namespace r3dtrace {
+
+int RunDump(int argc, char **argv);
+int RunStats(int argc, char **argv);
+int RunReplay(int argc, char **argv);
+int RunDiff(int argc, char **argv);
+
+} // namespace r3dtrace

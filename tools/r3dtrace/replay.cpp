@@ -1,0 +1,329 @@
+// The replay of each call kind. A call that was handed an array but kept no
+// data was refused before reading it and changed nothing; it is not sent
+// again, and its recorded result stands.
+#include "replay.h"
+
+#include <string.h>
+
+#include "call_text.h"
+#include "platform/renderer/offscreen.h"
+#include "platform/trace/trace_hash.h"
+
+namespace r3dtrace {
+namespace {
+
+namespace tf = r3d::tracefile;
+
+R3dContext MapContext(const Replay &replay, int64_t recorded) {
+    auto found = replay.contexts.find(static_cast<uint32_t>(recorded));
+    return found != replay.contexts.end() ? found->second : 0;
+}
+
+// Unknown textures map to a handle no replay texture has, so that using one
+// fails as the recording's would have had it not been made before the trace.
+R3dTexture MapTexture(const Replay &replay, int64_t recorded) {
+    if (recorded == 0) return 0;
+    auto found = replay.textures.find(static_cast<uint32_t>(recorded));
+    return found != replay.textures.end() ? found->second : 0xFFFFFFFFu;
+}
+
+const void *Aligned(Replay &replay, int64_t blob) {
+    tf::BlobView view = tf::TraceBlob(replay.reader, blob);
+    replay.scratch.resize(view.size / 4 + 1);
+    if (view.size > 0) memcpy(replay.scratch.data(), view.bytes, view.size);
+    return replay.scratch.data();
+}
+
+void Differ(Replay &replay, const std::string &text) {
+    replay.differences += 1;
+    if (replay.firstDifference.empty()) replay.firstDifference = text;
+}
+
+void Compare(Replay &replay, const tf::TraceCall &call, int64_t recorded, int64_t replayed,
+             uint8_t contextField = 0) {
+    if (recorded == replayed) return;
+    std::string text = "call " + std::to_string(call.index) + " " +
+                       CallText(replay.reader, call.call) + ": replayed result " +
+                       std::to_string(replayed);
+    uint32_t context = static_cast<uint32_t>(call.call.values[contextField]);
+    if (context != 0 && replay.contexts.count(context) == 0) {
+        replay.pending = true;
+        replay.pendingContext = context;
+        replay.pendingText = text;
+        return;
+    }
+    Differ(replay, text);
+}
+
+void SeeContext(Replay &replay, const tf::Call &call) {
+    namespace f = tf::context_seen;
+    const int64_t *v = call.values;
+    R3dContext made = r3d::CreateOffscreenContext(static_cast<int32_t>(v[f::kWidth]),
+                                                  static_cast<int32_t>(v[f::kHeight]),
+                                                  static_cast<int32_t>(v[f::kBufferOption]));
+    uint32_t recorded = static_cast<uint32_t>(v[f::kContext]);
+    if (made == 0) {
+        Differ(replay, "context " + std::to_string(recorded) + " could not be made again");
+        return;
+    }
+    if (replay.threads > 0) r3d::SetRenderThreads(made, replay.threads);
+    auto old = replay.contexts.find(recorded);
+    if (old != replay.contexts.end()) R3dDeleteRC(old->second);
+    replay.contexts[recorded] = made;
+    R3dSetState(made, R3dDisableBits, 0xFFFFFFFFu);
+    R3dSetState(made, R3dEnableBits, static_cast<uint32_t>(v[f::kBits]));
+    const struct {
+        uint16_t code;
+        uint8_t field;
+    } kStates[] = {
+        {R3dDepthFunction, f::kDepthFunction},       {R3dSourceBlend, f::kSourceBlend},
+        {R3dDestinationBlend, f::kDestinationBlend}, {R3dDrawColour, f::kDrawColour},
+        {R3dClearColour, f::kClearColour},           {R3dAlphaReference, f::kAlphaReference},
+        {R3dViewportLeft, f::kViewportLeft},         {R3dViewportTop, f::kViewportTop},
+        {R3dViewportRight, f::kViewportRight},       {R3dViewportBottom, f::kViewportBottom}};
+    for (const auto &state : kStates)
+        R3dSetState(made, state.code, static_cast<uint32_t>(v[state.field]));
+    if (v[f::kTexture] != 0)
+        R3dSetState(made, R3dTextureHandle, MapTexture(replay, v[f::kTexture]));
+    std::vector<uint32_t> draw, shown, depth;
+    auto copy = [&](int64_t blob, std::vector<uint32_t> &to) -> const void * {
+        if (blob == 0) return nullptr;
+        tf::BlobView view = tf::TraceBlob(replay.reader, blob);
+        to.resize(view.size / 4);
+        memcpy(to.data(), view.bytes, view.size);
+        return to.data();
+    };
+    r3d::LoadContextBuffers(made, copy(v[f::kDrawBuffer], draw), copy(v[f::kShownBuffer], shown),
+                            copy(v[f::kDepthBuffer], depth));
+    if (replay.pending && replay.pendingContext == recorded) replay.pending = false;
+}
+
+// One call; true when it was a frame mark, with the frame filled in.
+bool ReplayCall(Replay &replay, const tf::TraceCall &traced, ReplayFrame *frame) {
+    const tf::Call &call = traced.call;
+    const int64_t *v = call.values;
+    if (replay.pending && call.kind != tf::CallKind::ContextSeen) {
+        replay.pending = false;
+        Differ(replay, replay.pendingText);
+    }
+    switch (call.kind) {
+    case tf::CallKind::Blob: break;
+    case tf::CallKind::CreateRC: {
+        namespace f = tf::create_rc;
+        if (v[f::kResult] == 0) break;
+        R3dContext made = r3d::CreateOffscreenContext(static_cast<int32_t>(v[f::kWidth]),
+                                                      static_cast<int32_t>(v[f::kHeight]),
+                                                      static_cast<int32_t>(v[f::kOption]));
+        if (made == 0) {
+            Differ(replay, "call " + std::to_string(traced.index) + ": the context of " +
+                               CallText(replay.reader, call) + " could not be made again");
+            break;
+        }
+        if (replay.threads > 0) r3d::SetRenderThreads(made, replay.threads);
+        replay.contexts[static_cast<uint32_t>(v[f::kResult])] = made;
+        break;
+    }
+    case tf::CallKind::DeleteRC: {
+        int32_t result = R3dDeleteRC(MapContext(replay, v[0]));
+        Compare(replay, traced, v[tf::delete_rc::kResult], result);
+        if (result == 0) replay.contexts.erase(static_cast<uint32_t>(v[0]));
+        break;
+    }
+    case tf::CallKind::SetState: {
+        namespace f = tf::set_state;
+        uint32_t value = static_cast<uint32_t>(v[f::kValue]);
+        if (v[f::kCode] == R3dTextureHandle) value = MapTexture(replay, value);
+        int32_t result =
+            R3dSetState(MapContext(replay, v[0]), static_cast<uint16_t>(v[f::kCode]), value);
+        Compare(replay, traced, v[f::kResult], result);
+        break;
+    }
+    case tf::CallKind::GetState: {
+        namespace f = tf::get_state;
+        uint32_t result = R3dGetState(MapContext(replay, v[0]), static_cast<int32_t>(v[f::kWhich]));
+        Compare(replay, traced, v[f::kResult], result);
+        break;
+    }
+    case tf::CallKind::Primitive: {
+        namespace f = tf::primitive;
+        const void *vertices = nullptr;
+        int32_t stride = static_cast<int32_t>(v[f::kStride]);
+        if (v[f::kData] != 0) {
+            vertices = Aligned(replay, v[f::kData]);
+            stride = tf::VertexBytes(v[f::kFormat]);
+        } else if (v[f::kVertices] != 0) {
+            break;
+        }
+        int32_t result =
+            R3dPrimitive(MapContext(replay, v[0]), static_cast<int32_t>(v[f::kPrimitive]),
+                         static_cast<int32_t>(v[f::kFormat]), static_cast<uint16_t>(v[f::kCount]),
+                         stride, vertices);
+        Compare(replay, traced, v[f::kResult], result);
+        break;
+    }
+    case tf::CallKind::Bitmap: {
+        namespace f = tf::bitmap;
+        const void *bits = nullptr;
+        int32_t rowBytes = static_cast<int32_t>(v[f::kRowBytes]);
+        if (v[f::kData] != 0) {
+            bits = Aligned(replay, v[f::kData]);
+            rowBytes = static_cast<int32_t>(v[f::kBitsPerPixel] == 1 ? (v[f::kWidth] + 7) / 8
+                                                                     : v[f::kWidth] * 4);
+        } else if (v[f::kBits] != 0) {
+            break;
+        }
+        int32_t result = R3dBitmap(
+            MapContext(replay, v[0]), static_cast<int32_t>(v[f::kReserved0]),
+            static_cast<int32_t>(v[f::kBitsPerPixel]), static_cast<uint16_t>(v[f::kWidth]),
+            static_cast<uint16_t>(v[f::kHeight]), rowBytes, static_cast<int32_t>(v[f::kReserved1]),
+            static_cast<int32_t>(v[f::kReserved2]), static_cast<int32_t>(v[f::kX]),
+            static_cast<int32_t>(v[f::kY]), static_cast<int32_t>(v[f::kReserved3]), bits);
+        Compare(replay, traced, v[f::kResult], result);
+        break;
+    }
+    case tf::CallKind::ClearBuffers: {
+        namespace f = tf::clear_buffers;
+        int32_t result =
+            R3dClearBuffers(MapContext(replay, v[0]), static_cast<int32_t>(v[f::kMask]));
+        Compare(replay, traced, v[f::kResult], result);
+        break;
+    }
+    case tf::CallKind::SwapBuffers: {
+        namespace f = tf::swap_buffers;
+        R3dContext context = MapContext(replay, v[0]);
+        int32_t result = R3dSwapBuffers(context, static_cast<int32_t>(v[f::kWhich]));
+        // An off-screen context presents nowhere, so the window's refusal
+        // cannot happen again.
+        if (!(v[f::kResult] == -9 && result == 0)) Compare(replay, traced, v[f::kResult], result);
+        if (!tf::IsFrameMark(call)) break;
+        const uint32_t *pixels = r3d::ShownFrame(context);
+        if (pixels == nullptr) break;
+        frame->readBack = false;
+        frame->width = static_cast<int32_t>(v[f::kWidth]);
+        frame->height = static_cast<int32_t>(v[f::kHeight]);
+        frame->pixels = pixels;
+        frame->recordedHash = static_cast<uint64_t>(v[f::kFrame]);
+        frame->replayedHash = tf::HashBytes(pixels, static_cast<size_t>(frame->width) *
+                                                        static_cast<size_t>(frame->height) * 4);
+        return true;
+    }
+    case tf::CallKind::GetBuffers: {
+        namespace f = tf::get_buffers;
+        FrameBufferInfo info{};
+        R3dContext context = MapContext(replay, v[0]);
+        int32_t result =
+            R3dGetBuffers(context, v[f::kInfo] != 0 ? &info : nullptr,
+                          static_cast<int32_t>(v[f::kWhat]), static_cast<int32_t>(v[f::kFlags]));
+        Compare(replay, traced, v[f::kResult], result);
+        if (!tf::IsFrameMark(call) || result == 0) break;
+        if (info.width != v[f::kWidth] || info.height != v[f::kHeight] ||
+            info.pitch != v[f::kPitch] || info.bitsPerPixel != v[f::kBitsPerPixel]) {
+            Differ(replay, "call " + std::to_string(traced.index) +
+                               ": the frame read back is described otherwise");
+            break;
+        }
+        frame->readBack = true;
+        frame->width = info.width;
+        frame->height = info.height;
+        frame->pixels = static_cast<const uint32_t *>(info.pixels);
+        frame->recordedHash = static_cast<uint64_t>(v[f::kFrame]);
+        frame->replayedHash = tf::HashBytes(info.pixels, static_cast<size_t>(info.width) *
+                                                             static_cast<size_t>(info.height) * 4);
+        return true;
+    }
+    case tf::CallKind::NewTexture: {
+        namespace f = tf::new_texture;
+        R3dTexture made =
+            R3dNewTexture(MapContext(replay, v[0]), static_cast<int32_t>(v[f::kReserved]),
+                          static_cast<int32_t>(v[f::kBitsPerPixel]),
+                          static_cast<int32_t>(v[f::kWidth]), static_cast<int32_t>(v[f::kHeight]));
+        if (made != 0 && v[f::kResult] != 0)
+            replay.textures[static_cast<uint32_t>(v[f::kResult])] = made;
+        else if (made != 0)
+            R3dFreeTexture(MapContext(replay, v[0]), made);
+        Compare(replay, traced, v[f::kResult] != 0, made != 0);
+        break;
+    }
+    case tf::CallKind::LoadTexture: {
+        namespace f = tf::load_texture;
+        const void *pixels = nullptr;
+        int32_t pitch = static_cast<int32_t>(v[f::kPitch]);
+        if (v[f::kData] != 0) {
+            pixels = Aligned(replay, v[f::kData]);
+            pitch = static_cast<int32_t>(v[f::kWidth] * 4);
+        } else if (v[f::kPixels] != 0) {
+            break;
+        }
+        int32_t result = R3dLoadTexture(
+            MapContext(replay, v[0]), static_cast<int32_t>(v[f::kSourceBits]),
+            static_cast<int32_t>(v[f::kTextureBits]), static_cast<int32_t>(v[f::kReserved0]),
+            static_cast<int32_t>(v[f::kWidth]), static_cast<int32_t>(v[f::kHeight]), pitch,
+            MapTexture(replay, v[f::kTexture]), static_cast<int32_t>(v[f::kReserved1]), pixels);
+        Compare(replay, traced, v[f::kResult], result);
+        break;
+    }
+    case tf::CallKind::FreeTexture: {
+        namespace f = tf::free_texture;
+        int32_t result =
+            R3dFreeTexture(MapContext(replay, v[0]), MapTexture(replay, v[f::kTexture]));
+        Compare(replay, traced, v[f::kResult], result);
+        if (result == 0) replay.textures.erase(static_cast<uint32_t>(v[f::kTexture]));
+        break;
+    }
+    case tf::CallKind::ContextSeen: SeeContext(replay, call); break;
+    }
+    return false;
+}
+
+} // namespace
+
+bool StartReplay(Replay &replay, const std::vector<uint8_t> &bytes, int32_t threads) {
+    replay.threads = threads;
+    if (!tf::OpenTrace(replay.reader, bytes.data(), bytes.size(), &replay.error)) {
+        replay.failed = true;
+        return false;
+    }
+    return true;
+}
+
+StepResult ReplayToFrame(Replay &replay, ReplayFrame *frame) {
+    if (replay.stopped) return StepResult::End;
+    tf::TraceCall call;
+    for (;;) {
+        tf::ReadStatus status = tf::NextCall(replay.reader, &call, &replay.error);
+        if (status != tf::ReadStatus::Call) {
+            replay.failed = status == tf::ReadStatus::Error;
+            replay.stopped = true;
+            if (replay.pending) {
+                replay.pending = false;
+                Differ(replay, replay.pendingText);
+            }
+            return StepResult::End;
+        }
+        replay.calls += 1;
+        ReplayFrame found{};
+        if (!ReplayCall(replay, call, &found)) continue;
+        found.frame = call.frame;
+        found.callIndex = call.index;
+        found.context = static_cast<uint32_t>(call.call.values[0]);
+        if (found.recordedHash != found.replayedHash)
+            Differ(replay, "frame " + std::to_string(call.frame) + " (call " +
+                               std::to_string(call.index) + ") differs from the recording's");
+        *frame = found;
+        return StepResult::Frame;
+    }
+}
+
+void EndReplay(Replay &replay) {
+    // Textures belong to no context, but freeing one needs a live context.
+    R3dContext any = r3d::CreateOffscreenContext(1, 1, 1);
+    for (auto &[recorded, made] : replay.textures)
+        R3dFreeTexture(any, made);
+    R3dDeleteRC(any);
+    for (auto &[recorded, made] : replay.contexts)
+        R3dDeleteRC(made);
+    replay.contexts.clear();
+    replay.textures.clear();
+}
+
+} // namespace r3dtrace

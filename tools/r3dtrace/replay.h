@@ -1,0 +1,60 @@
+// Replaying a trace through the renderer, with no window: contexts made
+// off-screen at their recorded sizes, handles of contexts and textures
+// mapped from the recording's to the replay's, every data block handed over
+// as the call read it, and every frame mark checked against the hash the
+// recording took. Pulled one frame at a time, so two replays can run side by
+// side.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "driver/bindings/render_library.h"
+#include "platform/trace/trace_reader.h"
+
+namespace r3dtrace {
+
+struct ReplayFrame {
+    uint32_t frame;     // the trace's frame number of the mark
+    uint64_t callIndex; // of the swap or read-back
+    uint32_t context;   // the recording's handle
+    bool readBack;      // false: a swap
+    int32_t width, height;
+    const uint32_t *pixels; // 0x00RRGGBB words, rows top first; valid until the next step
+    uint64_t recordedHash, replayedHash;
+};
+
+struct Replay {
+    r3d::tracefile::TraceReader reader;
+    int32_t threads = 0; // 0: each context's default
+    std::unordered_map<uint32_t, R3dContext> contexts;
+    std::unordered_map<uint32_t, R3dTexture> textures;
+    std::vector<uint32_t> scratch; // a data block, aligned for the renderer
+    uint64_t differences = 0;      // results or frames unlike the recording's
+    std::string firstDifference;
+    // A call on a context the trace had not seen made: forgiven when the
+    // context's picture follows it.
+    bool pending = false;
+    uint32_t pendingContext = 0;
+    std::string pendingText;
+    uint64_t calls = 0;
+    bool stopped = false;
+    r3d::tracefile::ReadError error{};
+    bool failed = false; // reading stopped at error
+};
+
+enum class StepResult { Frame, End };
+
+// The trace in bytes (kept by the caller) opened for replay; false with
+// the error when it is not a trace.
+bool StartReplay(Replay &replay, const std::vector<uint8_t> &bytes, int32_t threads);
+// Replays up to and including the next frame mark. End when the trace is
+// done or reading stopped (failed set).
+StepResult ReplayToFrame(Replay &replay, ReplayFrame *frame);
+// Deletes what the replay made.
+void EndReplay(Replay &replay);
+
+} // namespace r3dtrace

@@ -1,0 +1,21 @@
+// Opening the trace a command names: the whole file in memory and its
+// header checked, or a line on standard error and exit status 2.
+#pragma once
+
+#include <stdint.h>
+
+#include <vector>
+
+#include "platform/trace/trace_reader.h"
+
+namespace r3dtrace {
+
+constexpr int kExitSame = 0;
+constexpr int kExitDiffer = 1;
+constexpr int kExitBad = 2;
+
+bool LoadTrace(const char *path, std::vector<uint8_t> &bytes, r3d::tracefile::TraceReader &reader);
+// The line for a trace whose reading stopped early.
+void ReportStop(const char *path, const r3d::tracefile::ReadError &error);
+
+} // namespace r3dtrace
