@@ -28,7 +28,16 @@ void *OpenLibrary(const char *path, char *error, size_t capacity) {
     module = LoadLibraryExA(name, NULL, flags);
     code = module == NULL ? GetLastError() : 0;
     SetErrorMode(previousMode);
-    if (module == NULL) snprintf(error, capacity, "LoadLibrary error %lu", (unsigned long)code);
+    if (module == NULL) {
+        char text[256] = "";
+        DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                      NULL, code, 0, text, sizeof text, NULL);
+        /* The system's text ends in a line break. */
+        while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r'))
+            text[--length] = '\0';
+        snprintf(error, capacity, "%s (LoadLibrary error %lu)",
+                 length > 0 ? text : "it cannot be loaded", (unsigned long)code);
+    }
     return (void *)module;
 }
 
