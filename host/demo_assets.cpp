@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <fstream>
 #include <system_error>
 #include <vector>
@@ -288,6 +289,20 @@ std::string ScaledFontName(const char *font, int32_t factor) {
     return name.substr(0, dot) + "-x" + std::to_string(factor) + name.substr(dot);
 }
 
+FontChoice SmallTextFont(int32_t scale) {
+    const int32_t factor = scale < 4 ? scale : 4;
+    return FontChoice{kDefaultFont, factor, 6 * factor, 12 * factor};
+}
+
+FontChoice LargeTextFont(int32_t scale) {
+    if (scale <= 2) return FontChoice{kLargeFont, scale, 12 * scale, 24 * scale};
+    return FontChoice{kDefaultFont, 5, 30, 60};
+}
+
+std::string FontFileName(const FontChoice &font) {
+    return font.factor == 1 ? std::string(font.base) : ScaledFontName(font.base, font.factor);
+}
+
 bool PrepareAssets(const char *assetFolder, const char *fontSource, int32_t width, int32_t height,
                    char *error, size_t capacity) {
     namespace fs = std::filesystem;
@@ -313,21 +328,23 @@ bool PrepareAssets(const char *assetFolder, const char *fontSource, int32_t widt
         }
         if (!Place(folder / recipe.name, wanted, error, capacity)) return false;
     }
-    const int32_t scale = TextScale(width, height);
     for (const char *font : kFonts) {
-        const fs::path target = folder / font;
         Bytes source;
         // A package carries its fonts in the asset folder and no source.
         if (fontSource != nullptr && ReadWhole(fs::path(fontSource) / font, &source) &&
-            !Place(target, source, error, capacity))
+            !Place(folder / font, source, error, capacity))
             return false;
-        if (scale == 1) continue;
+    }
+    const int32_t scale = TextScale(width, height);
+    for (const FontChoice &font : {SmallTextFont(scale), LargeTextFont(scale)}) {
+        if (font.factor == 1) continue;
         Bytes original;
-        if (!ReadWhole(target, &original)) continue; // reported when the scene loads it
+        if (!ReadWhole(folder / font.base, &original)) continue; // its load reports it
         std::string scaled, problem;
-        if (!ScaleBdfFont(std::string(original.begin(), original.end()), scale, &scaled, &problem))
-            continue; // the original is damaged too: its load reports it
-        if (!Place(folder / ScaledFontName(font, scale), Bytes(scaled.begin(), scaled.end()), error,
+        if (!ScaleBdfFont(std::string(original.begin(), original.end()), font.factor, &scaled,
+                          &problem))
+            continue; // the original is damaged too: the load of the enlargement reports it
+        if (!Place(folder / FontFileName(font), Bytes(scaled.begin(), scaled.end()), error,
                    capacity))
             return false;
     }

@@ -39,6 +39,22 @@ int32_t TextScale(int32_t channelWidth, int32_t channelHeight);
 // "6x12-x3.bdf": font enlarged factor times (bdf_scaling.h).
 std::string ScaledFontName(const char *font, int32_t factor);
 
+// A font as the scenes use it: one of the two BDF files, enlarged or not,
+// and its cell.
+struct FontChoice {
+    const char *base; // kDefaultFont or kLargeFont
+    int32_t factor;   // 1: the file itself
+    int32_t cellWidth, cellHeight;
+};
+// The small and the large text font for a text scale. The driver keeps a
+// code's glyph at code x glyph bytes within 16 bits, so a glyph of printable
+// ASCII holds at most 516 bytes (rows padded to 32 bits): 6x12 grows to
+// 24x48 at most, 12x24 to 24x48, and the large text of scales 3 and more is
+// 6x12 five times (30x60).
+FontChoice SmallTextFont(int32_t scale);
+FontChoice LargeTextFont(int32_t scale);
+std::string FontFileName(const FontChoice &font);
+
 // Makes the folder if needed; writes every image a channel of width x height
 // needs that is missing, damaged or stale; copies each font whose copy
 // differs from fontSource's (when it has it); writes the enlarged fonts the

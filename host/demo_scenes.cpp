@@ -47,10 +47,13 @@ int32_t Margin(const DemoStage *stage) { return stage->width / 64 > 4 ? stage->w
 int32_t Scaled(const DemoStage *stage, int32_t length) { return length * stage->textScale; }
 
 // Cell sizes of the two fonts at the stage's scale.
-int32_t SmallWidth(const DemoStage *stage) { return Scaled(stage, 6); }
-int32_t SmallHeight(const DemoStage *stage) { return Scaled(stage, 12); }
-int32_t LargeWidth(const DemoStage *stage) { return Scaled(stage, 12); }
-int32_t LargeHeight(const DemoStage *stage) { return Scaled(stage, 24); }
+int32_t SmallWidth(const DemoStage *stage) { return SmallTextFont(stage->textScale).cellWidth; }
+int32_t SmallHeight(const DemoStage *stage) { return SmallTextFont(stage->textScale).cellHeight; }
+int32_t LargeWidth(const DemoStage *stage) { return LargeTextFont(stage->textScale).cellWidth; }
+int32_t LargeHeight(const DemoStage *stage) { return LargeTextFont(stage->textScale).cellHeight; }
+
+// The top of the line of text below the title: the title's cell and a third.
+int32_t BelowTitle(const DemoStage *stage) { return SmallHeight(stage) + SmallHeight(stage) / 3; }
 
 int32_t TextWidth(const char *text, int32_t cellWidth) {
     return static_cast<int32_t>(strlen(text)) * cellWidth;
@@ -127,7 +130,7 @@ void DrawShowcase(DemoStage *stage, int32_t frame, int32_t frameCount) {
     }
     const int32_t w = stage->width, h = stage->height, m = Margin(stage);
     const int32_t insetWidth = w * 3 / 10, insetHeight = h * 3 / 10;
-    const ViewRect wire{w - insetWidth - m, m + Scaled(stage, 16), insetWidth, insetHeight};
+    const ViewRect wire{w - insetWidth - m, m + BelowTitle(stage), insetWidth, insetHeight};
     const ViewRect points{wire.x, wire.y + insetHeight + m, insetWidth, insetHeight};
 
     DrawWorld(stage, WholeChannel(stage), frame);
@@ -231,23 +234,26 @@ void DrawOverlay(DemoStage *stage, int32_t frame, int32_t frameCount) {
     ClearViewport(viewport, Colour(0.14, 0.16, 0.2));
 
     // Four lines of text down the left, each where it fits whole.
+    // Spaced by the cells: at scale 1 the tops are 0, 16, 36 and 64.
     struct Line {
         const char *text;
         bool large;
-        int32_t top; // at scale 1
+        int32_t top;
         ColourRGB ink;
         const ColourRGB *box;
     };
+    const int32_t small = SmallHeight(stage), large = LargeHeight(stage);
+    const int32_t second = BelowTitle(stage), third = second + small + 2 * small / 3;
     const Line lines[] = {
         {"6x12, no box: the default font", false, 0, kWhite, nullptr},
-        {"6x12 in a box", false, 16, Colour(1, 0.9, 0.4), &kInkBox},
-        {"12x24 box", true, 36, kWhite, &kInkBox},
-        {"12x24 bare", true, 64, Colour(0.5, 1, 0.6), nullptr},
+        {"6x12 in a box", false, second, Colour(1, 0.9, 0.4), &kInkBox},
+        {"12x24 box", true, third, kWhite, &kInkBox},
+        {"12x24 bare", true, third + large + large / 6, Colour(0.5, 1, 0.6), nullptr},
     };
     for (const Line &line : lines) {
         const int32_t cell = line.large ? LargeWidth(stage) : SmallWidth(stage);
-        const int32_t height = line.large ? LargeHeight(stage) : SmallHeight(stage);
-        const int32_t top = m + Scaled(stage, line.top);
+        const int32_t height = line.large ? large : small;
+        const int32_t top = m + line.top;
         if (!Fits(line.text, cell, m, w - m) || top + height > h - m) continue;
         DrawText(channel, line.large ? LargeFontId : stage->smallFont, m, top, line.text, line.ink,
                  line.box);

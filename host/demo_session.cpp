@@ -10,6 +10,7 @@
 #include "host_window.h"
 #include "scene_kit.h"
 #include "platform/services/file_search.h"
+#include "platform/services/image_budget.h"
 
 namespace {
 
@@ -80,6 +81,14 @@ bool RunSession(const DriverLibrary &driver, const SessionSettings &settings, Se
     if (!PrepareAssets(settings.assetFolder, settings.fontSource, settings.width, settings.height,
                        error, capacity))
         return false;
+    // The sky is painted for the channel and drawn pixel for pixel, so a
+    // large channel's sky passes the loader's default budget; the host, which
+    // painted the file itself, allows what it needs (decoded rows and pixel
+    // block and the JPEG decoder's planes, 16 bytes a pixel in all).
+    const SkySize sky = SkySizeFor(settings.width, settings.height);
+    const uint64_t skyBytes = static_cast<uint64_t>(sky.width) * sky.height * 16u;
+    VGSetImageMemoryBudget(skyBytes > DefaultImageMemoryBudget ? static_cast<uint32_t>(skyBytes)
+                                                               : 0u);
     const char *folders[1] = {settings.assetFolder};
     if (VFSetSearchFolders(folders, 1) != 0) {
         snprintf(error, capacity, "cannot set the file search");

@@ -132,11 +132,7 @@ void ReloadTextures(DemoStage *stage) {
 }
 
 void LoadLargeFont(DemoStage *stage) {
-    if (stage->textScale <= 1) {
-        LoadFontChecked(stage, LargeFontId, kLargeFont);
-        return;
-    }
-    LoadFontChecked(stage, LargeFontId, ScaledFontName(kLargeFont, stage->textScale).c_str());
+    LoadFontChecked(stage, LargeFontId, FontFileName(LargeTextFont(stage->textScale)).c_str());
 }
 
 void LoadSmallFont(DemoStage *stage) {
@@ -148,7 +144,7 @@ void LoadSmallFont(DemoStage *stage) {
         LoadFontChecked(stage, SmallFontId, kDefaultFont);
         return;
     }
-    if (LoadFontChecked(stage, SmallFontId, ScaledFontName(kDefaultFont, stage->textScale).c_str()))
+    if (LoadFontChecked(stage, SmallFontId, FontFileName(SmallTextFont(stage->textScale)).c_str()))
         stage->smallFont = SmallFontId;
 }
 
