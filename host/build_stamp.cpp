@@ -37,7 +37,7 @@ BuildMatch CompareDriverBuild(const std::string &driverPath, std::string *note) 
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const Stamp theirs = ParseStamp(text), ours = ParseStamp(kOwnStamp);
     if (theirs.sanitizers == ours.sanitizers && theirs.build == ours.build) return BuildMatch::Same;
-    *note = "the driver " + driverPath + " comes from another build (" + theirs.build + ", " +
-            theirs.sanitizers + "); this r3ddemo is from " + ours.build + ", " + ours.sanitizers;
+    *note = "it comes from the " + theirs.build + " (" + theirs.sanitizers +
+            "), this r3ddemo from the " + ours.build + " (" + ours.sanitizers + ")";
     return theirs.sanitizers == ours.sanitizers ? BuildMatch::Other : BuildMatch::Unloadable;
 }

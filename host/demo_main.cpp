@@ -134,12 +134,13 @@ bool DriverBuildAllowed(const std::string &path) {
     std::string note;
     switch (CompareDriverBuild(path, &note)) {
     case BuildMatch::Same: return true;
-    case BuildMatch::Other: fprintf(stderr, "r3ddemo: warning: %s\n", note.c_str()); return true;
+    case BuildMatch::Other:
+        fprintf(stderr, "r3ddemo: warning: the driver %s: %s\n", path.c_str(), note.c_str());
+        return true;
     case BuildMatch::Unloadable:
         fprintf(stderr,
-                "r3ddemo: cannot load the driver %s: it is from another build, and a build "
-                "with sanitizers cannot be mixed with one without (%s); use the r3ddemo of "
-                "that build, or scripts/demo\n",
+                "r3ddemo: cannot load the driver %s: %s; a build with sanitizers and one "
+                "without cannot be mixed: use the r3ddemo of that build, or scripts/demo\n",
                 path.c_str(), note.c_str());
         return false;
     }
