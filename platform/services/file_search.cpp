@@ -127,8 +127,13 @@ bool IsSafeRelativeName(const char *name) {
 const char *SearchFolders(const char *name, char *path, uint32_t capacity) {
     if (!IsSafeRelativeName(name)) return nullptr;
     for (int32_t i = 0; i < gFolderCount; ++i) {
-        int written = snprintf(path, capacity, "%s/%s", gFolders[i], name);
-        if (written < 0 || static_cast<uint32_t>(written) >= capacity) continue;
+        // folder "/" name and its terminator, or nothing when that does not fit.
+        size_t folderLength = strlen(gFolders[i]);
+        size_t nameLength = strlen(name);
+        if (folderLength + nameLength + 2 > capacity) continue;
+        memcpy(path, gFolders[i], folderLength);
+        path[folderLength] = '/';
+        memcpy(path + folderLength + 1, name, nameLength + 1);
         // A link that leads out of the folder counts as no file at all, so
         // a later folder holding the name still answers.
         if (IsRegularFile(path) && StaysInside(path, gFolders[i])) return path;
