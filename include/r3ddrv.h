@@ -152,7 +152,9 @@ typedef struct ChannelOps {
     /* 16: new attributes for a loaded texture; 0 */
     int32_t (*SetImageAttributes)(Channel *channel, int32_t id,
                                   const ImageAttributes *attributes);
-    /* 17: BufferMode*: a new rendering context when the mode changes; 0 */
+    /* 17: BufferMode*: a new rendering context when the mode changes; 0, or
+     * 11 when none could be made (the channel then draws nothing until a
+     * later SetBufferMode succeeds) */
     int32_t (*SetBufferMode)(Channel *channel, int32_t mode);
     /* 18: does nothing; 0 */
     int32_t (*NoOp18)(Channel *channel);
