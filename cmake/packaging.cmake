@@ -1,5 +1,7 @@
 # The Windows package: a ZIP of the driver, the rendering library, the host
-# services library, the demo host, the fonts and the installing notes.
+# services library, the demo host, the call-trace tool r3dtrace (installed
+# from tools/r3dtrace, which is defined after this file is read), the fonts
+# and the installing notes.
 #   cmake --build build/windows-i686 --target package
 # Included from host/CMakeLists.txt on Windows builds.
 set(r3d_package_fonts ${R3D_FONT_DIR}/6x12.bdf ${R3D_FONT_DIR}/12x24.bdf)
@@ -16,7 +18,7 @@ set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME r3ddrv)
 set(CPACK_PACKAGE_VENDOR "r3d")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "The display driver, its rendering library and host services, and the demo host")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "The display driver, its rendering library and host services, the demo host and the trace tool")
 set(CPACK_SYSTEM_NAME win32)
 set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-${CPACK_SYSTEM_NAME})
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)

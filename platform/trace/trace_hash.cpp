@@ -1,6 +1,8 @@
 // xxHash, header-only, behind the trace's three hashes.
 #include "trace_hash.h"
 
+#include <memory>
+
 #define XXH_INLINE_ALL
 #include R3D_XXHASH_HEADER
 
@@ -15,13 +17,22 @@ Hash128 HashBytes128(const void *bytes, size_t size) {
 
 uint32_t RecordCheck(uint8_t kind, const void *first, size_t firstSize, const void *second,
                      size_t secondSize) {
-    // The streaming form gives the one-shot hash of the two parts joined.
-    XXH3_state_t state;
-    XXH3_INITSTATE(&state);
-    XXH3_64bits_reset_withSeed(&state, kind);
-    XXH3_64bits_update(&state, first, firstSize);
-    if (secondSize > 0) XXH3_64bits_update(&state, second, secondSize);
-    return static_cast<uint32_t>(XXH3_64bits_digest(&state));
+    if (secondSize == 0) return static_cast<uint32_t>(XXH3_64bits_withSeed(first, firstSize, kind));
+    // The streaming form gives the one-shot hash of the two parts joined. Its
+    // state wants 64-byte alignment, which a stack frame on i686 (4 or 16
+    // bytes on entry) gives only if the compiler realigns it; the state is
+    // placed by hand in room that surely holds it aligned.
+    constexpr size_t kAlign = alignof(XXH3_state_t);
+    unsigned char room[sizeof(XXH3_state_t) + kAlign];
+    void *at = room;
+    size_t space = sizeof room;
+    XXH3_state_t *state =
+        static_cast<XXH3_state_t *>(std::align(kAlign, sizeof(XXH3_state_t), at, space));
+    XXH3_INITSTATE(state);
+    XXH3_64bits_reset_withSeed(state, kind);
+    XXH3_64bits_update(state, first, firstSize);
+    XXH3_64bits_update(state, second, secondSize);
+    return static_cast<uint32_t>(XXH3_64bits_digest(state));
 }
 
 } // namespace r3d::tracefile
