@@ -8,9 +8,27 @@
 #include <GL/glext.h>
 #include <GL/osmesa.h>
 
+#include <string.h>
+
 namespace {
 
 constexpr float kClear[3] = {8 / 255.0f, 16 / 255.0f, 32 / 255.0f}; // as ours: 0xFF201008
+
+// The workload's glyph cells with their rows turned: glBitmap reads rows
+// bottom first, the cells hold them top first. Made when the workload is
+// prepared, so the timed frames do not pay for it.
+std::vector<uint8_t> glyphCellsBottomUp;
+
+void TurnGlyphRows(const Workload &workload) {
+    const size_t cell = static_cast<size_t>(GlyphHeight) * GlyphRowBytes;
+    glyphCellsBottomUp.resize(workload.glyphCells.size());
+    for (size_t start = 0; start + cell <= workload.glyphCells.size(); start += cell)
+        for (int32_t row = 0; row < GlyphHeight; ++row)
+            memcpy(&glyphCellsBottomUp[start +
+                                       static_cast<size_t>(GlyphHeight - 1 - row) * GlyphRowBytes],
+                   &workload.glyphCells[start + static_cast<size_t>(row) * GlyphRowBytes],
+                   GlyphRowBytes);
+}
 
 } // namespace
 
@@ -62,6 +80,7 @@ void PrepareMesa(MesaFrame &frame, const Workload &workload) {
     glDisable(GL_DITHER);
 
     const WorkloadKind kind = workload.kind;
+    if (kind == WorkloadKind::GlyphBitmaps) TurnGlyphRows(workload);
     const bool textured =
         kind == WorkloadKind::TexturedNearest || kind == WorkloadKind::TexturedBilinear;
     const bool depth =
@@ -114,11 +133,12 @@ void DrawMesa(MesaFrame &, const Workload &workload) {
     case WorkloadKind::GlyphBitmaps:
         glColor4ub(0xE0, 0xC0, 0x40, 0xFF);
         for (const GlyphPlacement &g : workload.glyphs) {
-            // glBitmap's rows go upward from the raster position.
+            // glBitmap's rows go upward from the raster position, the
+            // glyph's bottom row first.
             glWindowPos2i(g.x, workload.height - g.y - GlyphHeight);
             glBitmap(
                 GlyphWidth, GlyphHeight, 0.0f, 0.0f, 0.0f, 0.0f,
-                &workload.glyphCells[static_cast<size_t>(g.glyph) * GlyphHeight * GlyphRowBytes]);
+                &glyphCellsBottomUp[static_cast<size_t>(g.glyph) * GlyphHeight * GlyphRowBytes]);
         }
         break;
     default: glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(workload.vertexCount)); break;

@@ -121,7 +121,7 @@ int32_t VertexBytes(int64_t format) {
     case 1: return 12; // x y z
     case 3: return 28; // x y z r g b a
     case 5: return 24; // x y z w u v
-    case 7: return 40; // x y z r g b a w u v
+    case 7: return 40; // x y z w u v r g b a
     default: return 0;
     }
 }

@@ -1,14 +1,14 @@
-// r3dtrace replay FILE --output DIR [--threads N]: draws the trace again and
-// writes every frame mark's frame as DIR/frame_NNNN.png (frame_NNNN_cK.png
-// when the trace has several contexts, K the recording's handle), with
-// DIR/frames.txt listing each: file, swap or read-back, call, hash. Every
-// frame is checked against the recording's hash.
+// r3dtrace replay FILE --output DIR [--threads N] [--backend r3d|mesa]: draws
+// the trace again and writes every frame mark's frame as DIR/frame_NNNN.png
+// (frame_NNNN_cK.png when the trace has several contexts, K the recording's
+// handle), with DIR/frames.txt listing each: file, swap or read-back, call,
+// hash. Through the renderer every frame is checked against the recording's
+// hash; through Mesa (command_replay_mesa.cpp) the frames are only drawn.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <filesystem>
-#include <set>
 
 #include "commands.h"
 #include "frame_png.h"
@@ -20,23 +20,9 @@ namespace {
 
 namespace tf = r3d::tracefile;
 
-size_t ContextCount(const std::vector<uint8_t> &bytes) {
-    tf::TraceReader reader;
-    tf::ReadError error{};
-    if (!tf::OpenTrace(reader, bytes.data(), bytes.size(), &error)) return 0;
-    std::set<int64_t> contexts;
-    tf::TraceCall call;
-    while (tf::NextCall(reader, &call, &error) == tf::ReadStatus::Call) {
-        if (call.call.kind == tf::CallKind::CreateRC &&
-            call.call.values[tf::create_rc::kResult] != 0)
-            contexts.insert(call.call.values[tf::create_rc::kResult]);
-        if (call.call.kind == tf::CallKind::ContextSeen) contexts.insert(call.call.values[0]);
-    }
-    return contexts.size();
-}
-
 int Usage() {
-    fprintf(stderr, "usage: r3dtrace replay FILE --output DIR [--threads N]\n");
+    fprintf(stderr,
+            "usage: r3dtrace replay FILE --output DIR [--threads N] [--backend r3d|mesa]\n");
     return kExitBad;
 }
 
@@ -46,6 +32,7 @@ int RunReplay(int argc, char **argv) {
     const char *path = nullptr;
     const char *output = nullptr;
     int32_t threads = 0;
+    bool mesa = false;
     for (int i = 0; i < argc; ++i) {
         if (strcmp(argv[i], "--output") == 0 && i + 1 < argc) {
             output = argv[++i];
@@ -57,6 +44,13 @@ int RunReplay(int argc, char **argv) {
                 return kExitBad;
             }
             threads = static_cast<int32_t>(value);
+        } else if (strcmp(argv[i], "--backend") == 0 && i + 1 < argc) {
+            const char *backend = argv[++i];
+            if (strcmp(backend, "mesa") != 0 && strcmp(backend, "r3d") != 0) {
+                fprintf(stderr, "r3dtrace replay: --backend wants r3d or mesa, got %s\n", backend);
+                return kExitBad;
+            }
+            mesa = strcmp(backend, "mesa") == 0;
         } else if (path == nullptr && argv[i][0] != '-') {
             path = argv[i];
         } else {
@@ -64,6 +58,12 @@ int RunReplay(int argc, char **argv) {
         }
     }
     if (path == nullptr || output == nullptr) return Usage();
+    if (mesa && threads != 0) {
+        fprintf(stderr,
+                "r3dtrace replay: --threads is the renderer's; Mesa takes LP_NUM_THREADS\n");
+        return kExitBad;
+    }
+    if (mesa) return RunMesaReplay(path, output);
 
     std::vector<uint8_t> bytes;
     tf::TraceReader probe;
@@ -80,21 +80,17 @@ int RunReplay(int argc, char **argv) {
         fprintf(stderr, "r3dtrace replay: cannot write %s\n", list.c_str());
         return kExitBad;
     }
-    bool several = ContextCount(bytes) > 1;
+    bool several = TraceContextCount(bytes) > 1;
     Replay replay;
     StartReplay(replay, bytes, threads);
     ReplayFrame frame;
     uint64_t frames = 0;
     bool written = true;
     while (ReplayToFrame(replay, &frame) == StepResult::Frame) {
-        char name[64];
-        if (several)
-            snprintf(name, sizeof name, "frame_%04u_c%u.png", frame.frame, frame.context);
-        else
-            snprintf(name, sizeof name, "frame_%04u.png", frame.frame);
+        const std::string name = FrameFileName(several, frame.frame, frame.context);
         std::string file = (std::filesystem::path(output) / name).string();
         if (!WriteFramePng(file, frame.pixels, frame.width, frame.height)) written = false;
-        fprintf(manifest, "%s %s context=%u call=%llu hash=0x%016llx%s\n", name,
+        fprintf(manifest, "%s %s context=%u call=%llu hash=0x%016llx%s\n", name.c_str(),
                 frame.readBack ? "read-back" : "swap", frame.context,
                 static_cast<unsigned long long>(frame.callIndex),
                 static_cast<unsigned long long>(frame.replayedHash),

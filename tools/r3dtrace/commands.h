@@ -8,5 +8,8 @@ int RunDump(int argc, char **argv);
 int RunStats(int argc, char **argv);
 int RunReplay(int argc, char **argv);
 int RunDiff(int argc, char **argv);
+int RunBench(int argc, char **argv);
+// replay --backend mesa: the frames drawn through Mesa's llvmpipe.
+int RunMesaReplay(const char *path, const char *output);
 
 } // namespace r3dtrace

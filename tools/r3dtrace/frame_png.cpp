@@ -2,11 +2,22 @@
 // so that a replayed frame's file can be compared with the recording's.
 #include "frame_png.h"
 
+#include <stdio.h>
+
 #include <vector>
 
 #include "stb_image_write.h"
 
 namespace r3dtrace {
+
+std::string FrameFileName(bool severalContexts, uint32_t frame, uint32_t context) {
+    char name[64];
+    if (severalContexts)
+        snprintf(name, sizeof name, "frame_%04u_c%u.png", frame, context);
+    else
+        snprintf(name, sizeof name, "frame_%04u.png", frame);
+    return name;
+}
 
 bool WriteFramePng(const std::string &path, const uint32_t *pixels, int32_t width, int32_t height) {
     std::vector<uint8_t> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);

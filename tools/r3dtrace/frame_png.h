@@ -9,6 +9,9 @@
 
 namespace r3dtrace {
 
+// frame_NNNN.png, or frame_NNNN_cK.png when the trace has several contexts
+// (K the recording's handle).
+std::string FrameFileName(bool severalContexts, uint32_t frame, uint32_t context);
 bool WriteFramePng(const std::string &path, const uint32_t *pixels, int32_t width, int32_t height);
 // White where a and b differ, black elsewhere; the count of differing pixels.
 uint64_t WriteDifferenceMask(const std::string &path, const uint32_t *a, const uint32_t *b,

@@ -17,8 +17,9 @@ struct Command {
 const Command kCommands[] = {
     {"dump", r3dtrace::RunDump, "dump FILE [--frames A-B]"},
     {"stats", r3dtrace::RunStats, "stats FILE"},
-    {"replay", r3dtrace::RunReplay, "replay FILE --output DIR [--threads N]"},
+    {"replay", r3dtrace::RunReplay, "replay FILE --output DIR [--threads N] [--backend r3d|mesa]"},
     {"diff", r3dtrace::RunDiff, "diff A B [--output DIR]"},
+    {"bench", r3dtrace::RunBench, "bench FILE [--repeat N] [--tolerance T]   (needs OSMesa)"},
 };
 
 int Usage() {

@@ -3,6 +3,8 @@
 
 #include <stdio.h>
 
+#include <set>
+
 namespace r3dtrace {
 
 bool LoadTrace(const char *path, std::vector<uint8_t> &bytes, r3d::tracefile::TraceReader &reader) {
@@ -17,6 +19,22 @@ bool LoadTrace(const char *path, std::vector<uint8_t> &bytes, r3d::tracefile::Tr
         return false;
     }
     return true;
+}
+
+size_t TraceContextCount(const std::vector<uint8_t> &bytes) {
+    namespace tf = r3d::tracefile;
+    tf::TraceReader reader;
+    tf::ReadError error{};
+    if (!tf::OpenTrace(reader, bytes.data(), bytes.size(), &error)) return 0;
+    std::set<int64_t> contexts;
+    tf::TraceCall call;
+    while (tf::NextCall(reader, &call, &error) == tf::ReadStatus::Call) {
+        if (call.call.kind == tf::CallKind::CreateRC &&
+            call.call.values[tf::create_rc::kResult] != 0)
+            contexts.insert(call.call.values[tf::create_rc::kResult]);
+        if (call.call.kind == tf::CallKind::ContextSeen) contexts.insert(call.call.values[0]);
+    }
+    return contexts.size();
 }
 
 void ReportStop(const char *path, const r3d::tracefile::ReadError &error) {

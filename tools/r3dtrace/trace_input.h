@@ -15,6 +15,8 @@ constexpr int kExitDiffer = 1;
 constexpr int kExitBad = 2;
 
 bool LoadTrace(const char *path, std::vector<uint8_t> &bytes, r3d::tracefile::TraceReader &reader);
+// The contexts a trace makes or finds open, as far as it reads.
+size_t TraceContextCount(const std::vector<uint8_t> &bytes);
 // The line for a trace whose reading stopped early.
 void ReportStop(const char *path, const r3d::tracefile::ReadError &error);
 

@@ -1,0 +1,144 @@
+// The Mesa backend over traces recorded here through the renderer: a glyph
+// lands the right way up at the renderer's position, a coloured textured
+// quad (format 7) agrees with the renderer's picture, and the agreement
+// measure counts what lies within its tolerance.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frame_agreement.h"
+#include "mesa_replay.h"
+#include "platform/renderer/offscreen.h"
+#include "platform/trace/read_all.h"
+#include "replay.h"
+
+namespace r3d_test {
+namespace {
+
+constexpr int32_t kWidth = 48, kHeight = 32;
+
+void SetTraceVariable(const char *path) {
+    if (path == nullptr)
+        unsetenv("R3D_TRACE");
+    else
+        setenv("R3D_TRACE", path, 1);
+    r3d::ReloadTraceSetting();
+}
+
+// Frame 0: an 8x8 glyph shaped like a Γ (its top row and left column set)
+// at (10, 5). Frame 1: a quad over the whole frame, its texture four
+// coloured texels, modulated by vertex colours.
+void Record(const std::string &path) {
+    SetTraceVariable(path.c_str());
+    R3dContext context = r3d::CreateOffscreenContext(kWidth, kHeight, 1);
+    ASSERT_NE(context, 0u);
+    R3dSetState(context, R3dClearColour, 0xFF402010u);
+    R3dClearBuffers(context, 5);
+    uint8_t glyph[8] = {0xFF, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
+    R3dSetState(context, R3dDrawColour, 0xFF00E0F0u);
+    ASSERT_EQ(R3dBitmap(context, 0, 1, 8, 8, 1, 0, 0, 10, 5, 0, glyph), 0);
+    FrameBufferInfo info{};
+    ASSERT_EQ(R3dGetBuffers(context, &info, 128, 0), 1);
+
+    R3dTexture texture = R3dNewTexture(context, 0, 32, 2, 2);
+    ASSERT_NE(texture, 0u);
+    const uint32_t texels[4] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFFFFFFFFu};
+    ASSERT_EQ(R3dLoadTexture(context, 32, 32, 0, 2, 2, 8, texture, 0, texels), 0);
+    R3dSetState(context, R3dTextureHandle, texture);
+    R3dSetState(context, R3dEnableBits, R3dBitTexture | R3dBitModulate | R3dBitGouraud);
+    // x y z w u v r g b a, corners clockwise from the top left.
+    const float w = static_cast<float>(kWidth), h = static_cast<float>(kHeight);
+    const float quad[40] = {0, 0, 0.5f, 1, 0, 0, 1, 1, 1, 1, w, 0, 0.5f, 1, 1, 0, 1, 1, 1, 1,
+                            w, h, 0.5f, 1, 1, 1, 1, 1, 1, 1, 0, h, 0.5f, 1, 0, 1, 1, 1, 1, 1};
+    ASSERT_EQ(R3dPrimitive(context, R3dQuad, 7, 4, 40, quad), 0);
+    ASSERT_EQ(R3dGetBuffers(context, &info, 128, 0), 1);
+    R3dFreeTexture(context, texture);
+    R3dDeleteRC(context);
+    SetTraceVariable(nullptr);
+}
+
+struct Frames {
+    std::vector<std::vector<uint32_t>> ours;
+    std::vector<std::vector<uint8_t>> mesa;
+};
+
+Frames ReplayBoth(const std::string &path) {
+    ReadBack file;
+    EXPECT_TRUE(ReadAllFile(path, file));
+    Frames frames;
+    r3dtrace::Replay ours;
+    EXPECT_TRUE(r3dtrace::StartReplay(ours, file.bytes, 0));
+    r3dtrace::ReplayFrame a{};
+    while (r3dtrace::ReplayToFrame(ours, &a) == r3dtrace::StepResult::Frame)
+        frames.ours.emplace_back(a.pixels, a.pixels + a.width * a.height);
+    r3dtrace::EndReplay(ours);
+    r3dtrace::MesaReplay mesa;
+    EXPECT_TRUE(r3dtrace::StartMesaReplay(mesa, file.bytes)) << mesa.glProblem;
+    r3dtrace::MesaFrame b{};
+    while (r3dtrace::MesaReplayToFrame(mesa, &b) == r3dtrace::StepResult::Frame) {
+        EXPECT_EQ(b.width, kWidth);
+        EXPECT_EQ(b.height, kHeight);
+        frames.mesa.emplace_back(b.rgba, b.rgba + b.width * b.height * 4);
+    }
+    EXPECT_FALSE(mesa.failed) << mesa.error.message;
+    return frames;
+}
+
+class MesaReplay : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder = TempTracePath("mesa_replay_") +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        Record(folder + "/a.r3dtrace");
+        frames = ReplayBoth(folder + "/a.r3dtrace");
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    std::string folder;
+    Frames frames;
+};
+
+bool Painted(const std::vector<uint8_t> &rgba, int32_t x, int32_t y) {
+    const uint8_t *pixel = &rgba[static_cast<size_t>(y * kWidth + x) * 4];
+    return pixel[0] == 0xF0 && pixel[1] == 0xE0 && pixel[2] == 0x00;
+}
+
+TEST_F(MesaReplay, AGlyphLandsTheRightWayUpWhereTheRendererPutsIt) {
+    ASSERT_EQ(frames.mesa.size(), 2u);
+    const std::vector<uint8_t> &glyph = frames.mesa[0];
+    for (int32_t x = 10; x < 18; ++x)
+        EXPECT_TRUE(Painted(glyph, x, 5)) << "top row, x " << x;
+    for (int32_t y = 6; y < 13; ++y) {
+        EXPECT_TRUE(Painted(glyph, 10, y)) << "left column, y " << y;
+        EXPECT_FALSE(Painted(glyph, 14, y)) << "inside, y " << y;
+    }
+    EXPECT_FALSE(Painted(glyph, 10, 4));
+    EXPECT_FALSE(Painted(glyph, 10, 13));
+    EXPECT_EQ(r3dtrace::PixelAgreement(frames.ours[0].data(), glyph.data(), kWidth * kHeight, 0),
+              1.0);
+}
+
+TEST_F(MesaReplay, AColouredTexturedQuadAgreesWithTheRenderer) {
+    ASSERT_EQ(frames.ours.size(), 2u);
+    ASSERT_EQ(frames.mesa.size(), 2u);
+    // Nearest texels of one colour each quarter: only pixels on the
+    // quarters' borders may round otherwise.
+    EXPECT_GT(r3dtrace::PixelAgreement(frames.ours[1].data(), frames.mesa[1].data(),
+                                       kWidth * kHeight, r3dtrace::kAgreementTolerance),
+              0.95);
+}
+
+TEST(FrameAgreement, CountsPixelsWhoseChannelsAllLieWithinTheTolerance) {
+    const uint32_t ours[3] = {0x00102030u, 0x00102030u, 0x00102030u};
+    const uint8_t theirs[12] = {0x12, 0x20, 0x2E, 0, 0x10, 0x23, 0x30, 0xFF, 0x10, 0x20, 0x30, 7};
+    EXPECT_DOUBLE_EQ(r3dtrace::PixelAgreement(ours, theirs, 3, 2), 2.0 / 3.0);
+    EXPECT_DOUBLE_EQ(r3dtrace::PixelAgreement(ours, theirs, 3, 3), 1.0);
+    EXPECT_DOUBLE_EQ(r3dtrace::PixelAgreement(ours, theirs, 3, 0), 1.0 / 3.0);
+}
+
+} // namespace
+} // namespace r3d_test
