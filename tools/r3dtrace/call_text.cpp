@@ -114,8 +114,14 @@ std::string FieldText(const tf::TraceReader &reader, const tf::Call &call, const
     case tf::Meaning::Hash: return Hex(static_cast<uint64_t>(value), 16);
     case tf::Meaning::Blob: {
         if (value == 0) return "none";
-        return "#" + std::to_string(value) + "(" +
-               std::to_string(tf::TraceBlob(reader, value).size) + " bytes)";
+        // Appended piece by piece: GCC 12 at -O3 sees a false overlap in
+        // "literal" + std::string and warns (-Wrestrict).
+        std::string text = "#";
+        text += std::to_string(value);
+        text += '(';
+        text += std::to_string(tf::TraceBlob(reader, value).size);
+        text += " bytes)";
+        return text;
     }
     case tf::Meaning::Bits: return BitsText(static_cast<uint64_t>(value));
     case tf::Meaning::DepthFunction: return Named(kDepthFunctions, value);
@@ -138,7 +144,10 @@ std::string BitsText(uint64_t bits) {
         text += name.name;
         bits &= ~static_cast<uint64_t>(name.value);
     }
-    if (bits != 0) text += (text.empty() ? "" : "|") + Hex(bits, 0);
+    if (bits != 0) {
+        if (!text.empty()) text += '|';
+        text += Hex(bits, 0);
+    }
     return text;
 }
 
