@@ -6,9 +6,7 @@
 
 #include <stdint.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "sse2_choice.h"
 
 namespace r3d {
 
@@ -44,7 +42,16 @@ inline int64_t FloorDivBounded(int64_t numerator, int64_t denominator, int64_t &
     return quotient;
 }
 
-#if defined(__SSE2__)
+// FloorDivBounded of two numerators over one denominator, for quotients
+// within +-2^30: the reference.
+inline void FloorDivBoundedPairReference(int64_t first, int64_t second, int64_t denominator,
+                                         int64_t &firstQuotient, int64_t &firstRemainder,
+                                         int64_t &secondQuotient, int64_t &secondRemainder) {
+    firstQuotient = FloorDivBounded(first, denominator, firstRemainder);
+    secondQuotient = FloorDivBounded(second, denominator, secondRemainder);
+}
+
+#if R3D_SSE2
 // floor() of two doubles in the low two 32-bit lanes, for values whose
 // floor fits in 32 bits: truncation, one less where it went above (below
 // zero).
@@ -54,15 +61,12 @@ inline int64_t FloorDivBounded(int64_t numerator, int64_t denominator, int64_t &
     return _mm_add_epi32(truncated,
                          _mm_shuffle_epi32(_mm_castpd_si128(above), _MM_SHUFFLE(3, 3, 2, 0)));
 }
-#endif
 
-// FloorDivBounded of two numerators over one denominator, the two double
-// divisions done together where the target has SSE2 (the same division lane
-// by lane), for quotients that fit in 32 bits.
-inline void FloorDivBoundedPair(int64_t first, int64_t second, int64_t denominator,
-                                int64_t &firstQuotient, int64_t &firstRemainder,
-                                int64_t &secondQuotient, int64_t &secondRemainder) {
-#if defined(__SSE2__)
+// FloorDivBoundedPairReference with the two double divisions in two lanes
+// (the same division lane by lane).
+inline void FloorDivBoundedPairSse2(int64_t first, int64_t second, int64_t denominator,
+                                    int64_t &firstQuotient, int64_t &firstRemainder,
+                                    int64_t &secondQuotient, int64_t &secondRemainder) {
     const __m128d approximate =
         _mm_div_pd(_mm_set_pd(static_cast<double>(second), static_cast<double>(first)),
                    _mm_set1_pd(static_cast<double>(denominator)));
@@ -83,9 +87,18 @@ inline void FloorDivBoundedPair(int64_t first, int64_t second, int64_t denominat
     }
     firstQuotient = quotients[0], firstRemainder = remainders[0];
     secondQuotient = quotients[1], secondRemainder = remainders[1];
+}
+#endif
+
+[[gnu::always_inline]] inline void
+FloorDivBoundedPair(int64_t first, int64_t second, int64_t denominator, int64_t &firstQuotient,
+                    int64_t &firstRemainder, int64_t &secondQuotient, int64_t &secondRemainder) {
+#if R3D_SSE2
+    FloorDivBoundedPairSse2(first, second, denominator, firstQuotient, firstRemainder,
+                            secondQuotient, secondRemainder);
 #else
-    firstQuotient = FloorDivBounded(first, denominator, firstRemainder);
-    secondQuotient = FloorDivBounded(second, denominator, secondRemainder);
+    FloorDivBoundedPairReference(first, second, denominator, firstQuotient, firstRemainder,
+                                 secondQuotient, secondRemainder);
 #endif
 }
 
@@ -106,6 +119,36 @@ inline int64_t SnapToSubpixel(float pixels) {
     int64_t truncated = static_cast<int64_t>(scaled);
     if (static_cast<double>(truncated) > scaled) --truncated;
     return truncated;
+}
+
+// SnapToSubpixel of both coordinates of a vertex, which lie in the guard
+// band (so the snapped values fit in 32 bits): the reference.
+inline void SnapPairToSubpixelReference(float x, float y, int64_t &snappedX, int64_t &snappedY) {
+    snappedX = SnapToSubpixel(x);
+    snappedY = SnapToSubpixel(y);
+}
+
+#if R3D_SSE2
+// The same double operations in two lanes.
+[[gnu::always_inline]] inline void SnapPairToSubpixelSse2(float x, float y, int64_t &snappedX,
+                                                          int64_t &snappedY) {
+    const __m128d scaled =
+        _mm_add_pd(_mm_mul_pd(_mm_set_pd(static_cast<double>(y), static_cast<double>(x)),
+                              _mm_set1_pd(static_cast<double>(kSubpixel))),
+                   _mm_set1_pd(0.5));
+    const __m128i floors = FloorPairToInt32(scaled);
+    snappedX = _mm_cvtsi128_si32(floors);
+    snappedY = _mm_cvtsi128_si32(_mm_shuffle_epi32(floors, _MM_SHUFFLE(1, 1, 1, 1)));
+}
+#endif
+
+[[gnu::always_inline]] inline void SnapPairToSubpixel(float x, float y, int64_t &snappedX,
+                                                      int64_t &snappedY) {
+#if R3D_SSE2
+    SnapPairToSubpixelSse2(x, y, snappedX, snappedY);
+#else
+    SnapPairToSubpixelReference(x, y, snappedX, snappedY);
+#endif
 }
 
 // floor(value) as an int for any float: NaN gives 0, huge values saturate at

@@ -49,8 +49,8 @@ enum PlaneUse : uint32_t {
 struct FragmentJob {
     uint32_t *colour; // the drawing buffer
     float *depth;
-    int32_t pitch; // words per row of both buffers
-    Rgba8 flat;    // colour when not interpolated
+    int32_t rowWords; // words (pixels) from one row to the next, both buffers
+    Rgba8 flat;       // colour when not interpolated
     TextureView texture;
     uint32_t depthFunction;
     uint32_t alphaReference;

@@ -93,11 +93,11 @@ R3D_INLINE void ShadePixel(const FragmentJob &job, uint32_t *colourPixel, float 
             red = texelRed, green = texelGreen, blue = texelBlue, alpha = texelAlpha;
         }
     }
-    // Untextured, the depth test selects rather than branches: on random
-    // depths a branch mispredicts half the time, and a failing pixel writes
-    // back what it read. Textured, the texel fetch dominates and skipping
-    // the colour write of a hidden pixel measured faster.
-    uint32_t keep = 0; // all ones when the pixel fails the depth test
+    // Untextured, the depth test selects rather than branches, so random
+    // depths cost no mispredicted branches: a failing pixel writes back the
+    // colour and depth it read. Textured, a failing pixel returns before
+    // its colour write.
+    uint32_t depthFailMask = 0; // all ones when the pixel fails the depth test
     if constexpr (key.depth) {
         float depth = ClampDepth(in.depth);
         float stored = *depthPixel;
@@ -110,16 +110,16 @@ R3D_INLINE void ShadePixel(const FragmentJob &job, uint32_t *colourPixel, float 
             if (pass == 0) return;
             *depthPixel = depth;
         } else {
-            keep = pass - 1u;
+            depthFailMask = pass - 1u;
             *depthPixel = pass != 0 ? depth : stored;
         }
     }
     if constexpr (key.blend == BlendMode::SourceAlpha) {
         uint32_t destination = *colourPixel;
-        uint32_t keep = 255 - alpha;
-        red = Divide255(red * alpha + ((destination >> 16) & 0xFFu) * keep);
-        green = Divide255(green * alpha + ((destination >> 8) & 0xFFu) * keep);
-        blue = Divide255(blue * alpha + (destination & 0xFFu) * keep);
+        uint32_t inverseAlpha = 255 - alpha;
+        red = Divide255(red * alpha + ((destination >> 16) & 0xFFu) * inverseAlpha);
+        green = Divide255(green * alpha + ((destination >> 8) & 0xFFu) * inverseAlpha);
+        blue = Divide255(blue * alpha + (destination & 0xFFu) * inverseAlpha);
     } else if constexpr (key.blend == BlendMode::General) {
         uint32_t destination = *colourPixel;
         red = BlendChannel(job, red, (destination >> 16) & 0xFFu, alpha);
@@ -127,7 +127,8 @@ R3D_INLINE void ShadePixel(const FragmentJob &job, uint32_t *colourPixel, float 
         blue = BlendChannel(job, blue, destination & 0xFFu, alpha);
     }
     if constexpr (key.depth)
-        *colourPixel = (FrameWord(red, green, blue) & ~keep) | (*colourPixel & keep);
+        *colourPixel =
+            (FrameWord(red, green, blue) & ~depthFailMask) | (*colourPixel & depthFailMask);
     else
         *colourPixel = FrameWord(red, green, blue);
 }
@@ -141,7 +142,7 @@ R3D_INLINE void Span(const FragmentJob &job, int32_t y, int32_t x0, int32_t x1) 
     const float dx = static_cast<float>(x0 - at.originX);
     const float dy = static_cast<float>(y - at.originY);
     const size_t rowStart =
-        static_cast<size_t>(y) * static_cast<size_t>(job.pitch) + static_cast<size_t>(x0);
+        static_cast<size_t>(y) * static_cast<size_t>(job.rowWords) + static_cast<size_t>(x0);
     uint32_t *colour = job.colour + rowStart;
     float *depth = job.depth + rowStart;
 
@@ -194,13 +195,12 @@ R3D_INLINE void Span(const FragmentJob &job, int32_t y, int32_t x0, int32_t x1) 
 template <uint32_t Code>
 void Rows(const FragmentJob &job, const TriangleSetup &setup, int32_t rowBegin, int32_t rowEnd) {
     PrefetchTriangle<DecodePipeline(Code).depth>(job, setup, rowBegin, rowEnd);
-#if R3D_SPAN_SSE2
+#if R3D_SSE2
     if constexpr (HasSse2Span(DecodePipeline(Code))) {
-        if (job.pitch >= 4) {
+        if (job.rowWords >= 4) {
             const Sse2Triangle shared = PrepareSse2<Code>(job);
-            // Inline by force: with the bilinear sampler the span grew past
-            // what the compiler inlines by itself, and a call per row cost
-            // more than it saved.
+            // Inline by force, so that the walk calls nothing per row: the
+            // bilinear span is larger than the compiler inlines by itself.
             auto span = [&](int32_t y, int32_t x0, int32_t x1) __attribute__((always_inline)) {
                 SpanSse2<Code>(job, shared, y, x0, x1);
             };
@@ -217,7 +217,7 @@ template <uint32_t Code>
 void Fragments(const FragmentJob &job, const PointFragment *fragments, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
         const PointFragment &fragment = fragments[i];
-        size_t offset = static_cast<size_t>(fragment.y) * static_cast<size_t>(job.pitch) +
+        size_t offset = static_cast<size_t>(fragment.y) * static_cast<size_t>(job.rowWords) +
                         static_cast<size_t>(fragment.x);
         Inputs in{fragment.red,   fragment.green, fragment.blue, fragment.alpha,
                   fragment.depth, fragment.u,     fragment.v};

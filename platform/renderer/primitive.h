@@ -1,6 +1,6 @@
-// R3dPrimitive behind the handle check: the vertex count and array checks,
-// the choice of the per-pixel stage once per call, and the assembly of
-// points, line lists and strips, triangles, quadrilaterals and polygons.
+// R3dPrimitive behind the handle check: the vertex count and array checks
+// and the choice of the per-pixel stage once per call; the primitives
+// themselves are assembled in primitive_assembly.h.
 #pragma once
 
 #include <stdint.h>

@@ -6,13 +6,14 @@
 // operations in the same order for depth and texture coordinates, the same
 // 16.16 integer ramps for colour, the same floor and wrap for texel
 // addresses; the depth and alpha tests become lane masks, so random depths
-// cost no mispredicted branches.
+// cost no mispredicted branches. The scalar loop (Span in pixel_pipeline.h)
+// is the reference, which the tests compare with bit for bit.
 #pragma once
 
-#if defined(__SSE2__)
-#define R3D_SPAN_SSE2 1
+#include "sse2_choice.h"
 
-#include <emmintrin.h>
+#if R3D_SSE2
+
 #include <stddef.h>
 #include <stdint.h>
 
@@ -144,7 +145,7 @@ template <uint32_t Code>
     const Interpolants &at = job.at;
     const float dx = static_cast<float>(x0 - at.originX);
     const float dy = static_cast<float>(y - at.originY);
-    const size_t rowStart = static_cast<size_t>(y) * static_cast<size_t>(job.pitch);
+    const size_t rowStart = static_cast<size_t>(y) * static_cast<size_t>(job.rowWords);
     uint32_t *colourRow = job.colour + rowStart;
     float *depthRow = job.depth + rowStart;
 

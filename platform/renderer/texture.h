@@ -36,10 +36,12 @@ TextureView ViewOf(const Texture &texture);
 
 // a + (b - a) * weight / 256 in each byte, weight in [0, 255], rounded.
 [[gnu::always_inline]] inline uint32_t LerpTexel(uint32_t a, uint32_t b, uint32_t weight) {
-    uint32_t keep = 256 - weight;
-    uint32_t redBlue = ((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * weight + 0x00800080u) >> 8;
+    uint32_t weightOfA = 256 - weight;
+    uint32_t redBlue =
+        ((a & 0x00FF00FFu) * weightOfA + (b & 0x00FF00FFu) * weight + 0x00800080u) >> 8;
     uint32_t alphaGreen =
-        (((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * weight + 0x00800080u) >> 8;
+        (((a >> 8) & 0x00FF00FFu) * weightOfA + ((b >> 8) & 0x00FF00FFu) * weight + 0x00800080u) >>
+        8;
     return (redBlue & 0x00FF00FFu) | ((alphaGreen & 0x00FF00FFu) << 8);
 }
 

@@ -1,12 +1,14 @@
 // The samplers of texture.h four lanes at a time in SSE2: the texel
 // addresses and bilinear weights computed together, the texels loaded one
 // by one, the bilinear lerps on 16-bit channels. Each lane gives exactly the
-// texel the scalar sampler gives for its coordinates.
+// texel the scalar sampler gives for its coordinates: SampleNearest,
+// SampleBilinear, LerpTexel and FloorToInt are the references.
 #pragma once
 
-#if defined(__SSE2__)
+#include "sse2_choice.h"
 
-#include <emmintrin.h>
+#if R3D_SSE2
+
 #include <stdint.h>
 
 #include "fragment_job.h"

@@ -38,8 +38,8 @@ template <bool Depth>
     // Every line that holds a column of [left, right): the first and last
     // columns' lines, and those between for a row longer than a line.
     const int32_t last = right - 1 - left;
-    const size_t pitch = static_cast<size_t>(job.pitch);
-    const size_t start = static_cast<size_t>(first) * pitch + static_cast<size_t>(left);
+    const size_t rowWords = static_cast<size_t>(job.rowWords);
+    const size_t start = static_cast<size_t>(first) * rowWords + static_cast<size_t>(left);
     const uint32_t *colour = job.colour + start;
     const float *depth = nullptr;
     if constexpr (Depth) depth = job.depth + start;
@@ -55,8 +55,8 @@ template <bool Depth>
                 __builtin_prefetch(depth + x);
         }
         if (y + 1 < end) {
-            colour += pitch;
-            if constexpr (Depth) depth += pitch;
+            colour += rowWords;
+            if constexpr (Depth) depth += rowWords;
         }
     }
 }

@@ -6,48 +6,11 @@
 
 #include <utility>
 
+#include "attribute_plane.h"
 #include "fixed_point.h"
 
 namespace r3d {
 namespace {
-
-#if defined(__SSE2__)
-
-// The plane of one attribute: perX and perY side by side in two lanes, the
-// same operations as (d1 * dy1 - d2 * dy0) / area and
-// (d2 * dx0 - d1 * dx1) / area each.
-struct PlaneBasis {
-    __m128d dy1dx0, dy0dx1, area;
-    double offsetX, offsetY;
-};
-
-[[gnu::always_inline]] inline Plane PlaneOf(double a0, double a1, double a2,
-                                            const PlaneBasis &basis) {
-    const __m128d d1d2 = _mm_sub_pd(_mm_set_pd(a2, a1), _mm_set1_pd(a0));
-    const __m128d d2d1 = _mm_shuffle_pd(d1d2, d1d2, 1);
-    const __m128d per = _mm_div_pd(
-        _mm_sub_pd(_mm_mul_pd(d1d2, basis.dy1dx0), _mm_mul_pd(d2d1, basis.dy0dx1)), basis.area);
-    const double perX = _mm_cvtsd_f64(per), perY = _mm_cvtsd_f64(_mm_unpackhi_pd(per, per));
-    return {static_cast<float>(a0 + perX * basis.offsetX + perY * basis.offsetY),
-            static_cast<float>(perX), static_cast<float>(perY)};
-}
-
-#else
-
-struct PlaneBasis {
-    double dx[2], dy[2], area;
-    double offsetX, offsetY;
-};
-
-Plane PlaneOf(double a0, double a1, double a2, const PlaneBasis &basis) {
-    double d1 = a1 - a0, d2 = a2 - a0;
-    double perX = (d1 * basis.dy[1] - d2 * basis.dy[0]) / basis.area;
-    double perY = (d2 * basis.dx[0] - d1 * basis.dx[1]) / basis.area;
-    return {static_cast<float>(a0 + perX * basis.offsetX + perY * basis.offsetY),
-            static_cast<float>(perX), static_cast<float>(perY)};
-}
-
-#endif
 
 void SetUpPlanes(const Snapped &v0, const Snapped &v1, const Snapped &v2, int64_t area2,
                  uint32_t use, Interpolants &at) {
@@ -60,20 +23,21 @@ void SetUpPlanes(const Snapped &v0, const Snapped &v1, const Snapped &v2, int64_
     at.originX = static_cast<int32_t>(FloorSubpixel(v0.x));
     at.originY = static_cast<int32_t>(FloorSubpixel(v0.y));
     PlaneBasis basis;
-#if defined(__SSE2__)
-    basis.dy1dx0 = _mm_set_pd(dx0, dy1);
-    basis.dy0dx1 = _mm_set_pd(dx1, dy0);
-    basis.area = _mm_set1_pd(area);
-#else
-    basis.dx[0] = dx0, basis.dx[1] = dx1, basis.dy[0] = dy0, basis.dy[1] = dy1;
+    basis.dx0 = dx0, basis.dx1 = dx1, basis.dy0 = dy0, basis.dy1 = dy1;
     basis.area = area;
-#endif
     basis.offsetX = static_cast<double>(at.originX) + 0.5 - static_cast<double>(v0.x) * scale;
     basis.offsetY = static_cast<double>(at.originY) + 0.5 - static_cast<double>(v0.y) * scale;
     const ScreenVertex &a = *v0.vertex, &b = *v1.vertex, &c = *v2.vertex;
+#if R3D_SSE2
+    const PlaneBasisSse2 lanes = PlaneBasisSse2Of(basis);
     auto plane = [&](float ScreenVertex::*field) {
-        return PlaneOf(a.*field, b.*field, c.*field, basis);
+        return PlaneOfSse2(a.*field, b.*field, c.*field, lanes);
     };
+#else
+    auto plane = [&](float ScreenVertex::*field) {
+        return PlaneOfReference(a.*field, b.*field, c.*field, basis);
+    };
+#endif
     if (use & kUsesColour) {
         at.red = plane(&ScreenVertex::red);
         at.green = plane(&ScreenVertex::green);
@@ -88,21 +52,12 @@ void SetUpPlanes(const Snapped &v0, const Snapped &v1, const Snapped &v2, int64_
     if (use & kUsesPerspective) at.q = plane(&ScreenVertex::q);
 }
 
-// SnapToSubpixel of both coordinates of a vertex, which lie in the guard
-// band (so the snapped values fit in 32 bits): the same double operations
-// in two lanes.
+// Both coordinates of a vertex inside the guard band, snapped.
 [[gnu::always_inline]] inline Snapped SnapVertex(const ScreenVertex &vertex) {
-#if defined(__SSE2__)
-    const __m128d scaled = _mm_add_pd(
-        _mm_mul_pd(_mm_set_pd(static_cast<double>(vertex.y), static_cast<double>(vertex.x)),
-                   _mm_set1_pd(static_cast<double>(kSubpixel))),
-        _mm_set1_pd(0.5));
-    const __m128i truncated = FloorPairToInt32(scaled);
-    return {_mm_cvtsi128_si32(truncated),
-            _mm_cvtsi128_si32(_mm_shuffle_epi32(truncated, _MM_SHUFFLE(1, 1, 1, 1))), &vertex};
-#else
-    return {SnapToSubpixel(vertex.x), SnapToSubpixel(vertex.y), &vertex};
-#endif
+    Snapped snapped;
+    SnapPairToSubpixel(vertex.x, vertex.y, snapped.x, snapped.y);
+    snapped.vertex = &vertex;
+    return snapped;
 }
 
 } // namespace

@@ -85,11 +85,11 @@ template <typename SpanBody>
     const bool middleOnLeft = setup.middleOnLeft;
     const int64_t middleRow = setup.middleRow < end ? setup.middleRow : end;
     const Snapped top = setup.top, middle = setup.middle, bottom = setup.bottom;
-    EdgeWalk leftEdge, rightEdge;
-    if (middleOnLeft)
-        rightEdge.Start(top, bottom, row);
-    else
-        leftEdge.Start(top, bottom, row);
+    // Both walkers start on the long edge; the one on the middle vertex's
+    // side is started again on its short edge for each part.
+    EdgeWalk leftEdge;
+    leftEdge.Start(top, bottom, row);
+    EdgeWalk rightEdge = leftEdge;
     // One loop for both parts: the span body is inlined once.
     for (int part = 0; part < 2; ++part) {
         const int64_t partEnd = part == 0 ? middleRow : end;

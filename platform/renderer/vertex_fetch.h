@@ -7,11 +7,8 @@
 #include <stdint.h>
 #include <string.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "frame_colour.h"
+#include "sse2_choice.h"
 
 namespace r3d {
 
@@ -58,10 +55,20 @@ inline int32_t IntAt(const uint8_t *vertex, int32_t element) {
     return value;
 }
 
-// ComponentUnits of four components: max returns its second operand (0) for
-// NaN, as ComponentUnits does, and min(x, 1) * 255 is 255 exactly from 1 on.
-inline void ColourUnits(const uint8_t *components, ScreenVertex &out) {
-#if defined(__SSE2__)
+// ComponentUnits of four components (red, green, blue, alpha): the
+// reference.
+[[gnu::always_inline]] inline void ColourUnitsReference(const uint8_t *components,
+                                                        ScreenVertex &out) {
+    out.red = ComponentUnits(FloatAt(components, 0));
+    out.green = ComponentUnits(FloatAt(components, 1));
+    out.blue = ComponentUnits(FloatAt(components, 2));
+    out.alpha = ComponentUnits(FloatAt(components, 3));
+}
+
+#if R3D_SSE2
+// The four in lanes: max returns its second operand (0) for NaN, as
+// ComponentUnits does, and min(x, 1) * 255 is 255 exactly from 1 on.
+[[gnu::always_inline]] inline void ColourUnitsSse2(const uint8_t *components, ScreenVertex &out) {
     __m128 units = _mm_loadu_ps(reinterpret_cast<const float *>(components));
     units = _mm_mul_ps(_mm_min_ps(_mm_max_ps(units, _mm_setzero_ps()), _mm_set1_ps(1.0f)),
                        _mm_set1_ps(255.0f));
@@ -71,11 +78,14 @@ inline void ColourUnits(const uint8_t *components, ScreenVertex &out) {
     out.green = lanes[1];
     out.blue = lanes[2];
     out.alpha = lanes[3];
+}
+#endif
+
+[[gnu::always_inline]] inline void ColourUnits(const uint8_t *components, ScreenVertex &out) {
+#if R3D_SSE2
+    ColourUnitsSse2(components, out);
 #else
-    out.red = ComponentUnits(FloatAt(components, 0));
-    out.green = ComponentUnits(FloatAt(components, 1));
-    out.blue = ComponentUnits(FloatAt(components, 2));
-    out.alpha = ComponentUnits(FloatAt(components, 3));
+    ColourUnitsReference(components, out);
 #endif
 }
 

@@ -1,20 +1,15 @@
 // The four-lane textured spans against the pixel-by-pixel loop, which is
 // the reference: for nearest and bilinear sampling, affine and perspective,
 // with and without the depth and alpha tests, the texel replacing the
-// colour or modulating the flat or Gouraud colour, every span 1..9 wide at
-// the ends of rows and inside them must leave the colour and depth buffers
-// exactly as the scalar loop leaves them. The planes reach negative and
+// colour or modulating the flat or Gouraud colour, every span 1..9 wide
+// (and a few longer) at the ends of rows and inside them must leave the
+// colour and depth buffers exactly as the scalar loop leaves them, word for
+// word and bit for bit (lane_compare.h). The planes reach negative and
 // large coordinates, wrap at both edges of textures from 1x1 up, and push
 // the floor to its limits.
-#include <gtest/gtest.h>
+#include "lane_compare.h"
 
-#include <stdint.h>
-
-#include <vector>
-
-#include "platform/renderer/pixel_pipeline.h"
-
-#if R3D_SPAN_SSE2
+#if R3D_SSE2
 
 namespace {
 
@@ -24,16 +19,10 @@ using r3d::FragmentJob;
 using r3d::PipelineKey;
 using r3d::Plane;
 using r3d::TextureFilter;
-
-constexpr int32_t kRows = 3;
-
-uint32_t Hash(uint32_t value) {
-    value ^= value >> 16;
-    value *= 0x7feb352du;
-    value ^= value >> 15;
-    value *= 0x846ca68bu;
-    return value ^ (value >> 16);
-}
+using r3d_test::lanes::Hash;
+using r3d_test::lanes::MakeFrame;
+using r3d_test::lanes::Placement;
+using r3d_test::lanes::SpanLanesMatch;
 
 struct Texture {
     int32_t width, height, widthShift;
@@ -66,28 +55,8 @@ const Mapping kMappings[] = {
     {"huge", {3.0e9f, -1.1e9f, 2.0e8f}, {-2.5e9f, 7.0e8f, 1.0e9f}, {1.0f, 0.0f, 0.0f}},
 };
 
-struct Frame {
-    int32_t width;
-    std::vector<uint32_t> colour;
-    std::vector<float> depth;
-};
-
-Frame MakeFrame(int32_t width) {
-    Frame frame{width, {}, {}};
-    const size_t size = static_cast<size_t>(width) * kRows;
-    for (size_t i = 0; i < size; ++i) {
-        frame.colour.push_back(Hash(static_cast<uint32_t>(i)) & 0x00FFFFFFu);
-        frame.depth.push_back(static_cast<float>(Hash(static_cast<uint32_t>(i) + 1000u) % 1000u) /
-                              1000.0f);
-    }
-    return frame;
-}
-
-FragmentJob MakeJob(Frame &frame, const Texture &texture, const Mapping &mapping) {
+FragmentJob MakeJob(const Texture &texture, const Mapping &mapping) {
     FragmentJob job{};
-    job.colour = frame.colour.data();
-    job.depth = frame.depth.data();
-    job.pitch = frame.width;
     job.texture = {texture.texels.data(),
                    texture.width - 1,
                    texture.height - 1,
@@ -123,28 +92,11 @@ template <uint32_t Code> void ExpectLanesMatchTheScalarLoop() {
                                 MakeTexture(6, 5)};
     for (const Texture &texture : textures) {
         for (const Mapping &mapping : kMappings) {
-            for (int32_t frameWidth : {4, 5, 7, 9, 17}) {
-                for (int32_t spanWidth = 1; spanWidth <= 9 && spanWidth <= frameWidth;
-                     ++spanWidth) {
-                    for (int32_t left :
-                         {0, frameWidth - spanWidth, 1, frameWidth - spanWidth - 1}) {
-                        if (left < 0 || left + spanWidth > frameWidth) continue;
-                        SCOPED_TRACE(testing::Message()
-                                     << "texture " << texture.width << "x" << texture.height << ", "
-                                     << mapping.name << ", frame " << frameWidth << ", span ["
-                                     << left << ", " << left + spanWidth << ")");
-                        Frame scalar = MakeFrame(frameWidth), lanes = MakeFrame(frameWidth);
-                        const FragmentJob scalarJob = MakeJob(scalar, texture, mapping);
-                        const FragmentJob lanesJob = MakeJob(lanes, texture, mapping);
-                        r3d::pipeline::Span<Code>(scalarJob, 1, left, left + spanWidth);
-                        const r3d::pipeline::Sse2Triangle shared =
-                            r3d::pipeline::PrepareSse2<Code>(lanesJob);
-                        r3d::pipeline::SpanSse2<Code>(lanesJob, shared, 1, left, left + spanWidth);
-                        ASSERT_EQ(lanes.colour, scalar.colour);
-                        ASSERT_EQ(lanes.depth, scalar.depth);
-                    }
-                }
-            }
+            SCOPED_TRACE(testing::Message() << "texture " << texture.width << "x" << texture.height
+                                            << ", " << mapping.name);
+            const FragmentJob job = MakeJob(texture, mapping);
+            for (const Placement &placement : r3d_test::lanes::SpanPlacements())
+                ASSERT_TRUE(SpanLanesMatch<Code>(job, MakeFrame(placement.frameWidth), placement));
         }
     }
 }
