@@ -97,9 +97,14 @@ void CurrentFor(MesaState &state, int64_t recorded) {
         MakeRootCurrent(state);
 }
 
+// The renderer's limits, so that a crafted trace cannot ask for more.
+bool SideFits(int64_t side, int64_t largest) { return side >= 1 && side <= largest; }
+bool PowerOfTwo(int64_t side) { return SideFits(side, 8192) && (side & (side - 1)) == 0; }
+
 MesaContext *Make(MesaReplay &replay, uint32_t recorded, int32_t width, int32_t height,
                   bool single) {
     MesaState &state = *replay.state;
+    if (!SideFits(width, 16384) || !SideFits(height, 16384)) return nullptr;
     auto old = state.contexts.find(recorded);
     if (old != state.contexts.end()) {
         MakeRootCurrent(state);
@@ -410,7 +415,7 @@ bool ReplayCall(MesaReplay &replay, const tf::TraceCall &traced, MesaFrame *fram
     }
     case tf::CallKind::NewTexture: {
         namespace f = tf::new_texture;
-        if (v[f::kResult] == 0) break;
+        if (v[f::kResult] == 0 || !PowerOfTwo(v[f::kWidth]) || !PowerOfTwo(v[f::kHeight])) break;
         CurrentFor(state, v[0]);
         GLuint name = 0;
         glGenTextures(1, &name);
