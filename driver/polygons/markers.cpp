@@ -40,7 +40,9 @@ void BuildTips(const MarkerPoint *point) {
 
 // One body per marker kind, so each slot is its routine (no shared body
 // behind a jump). The colour and the tips are made first, so that the
-// calls follow each other with only the context to carry.
+// calls follow each other with only the context to carry. The save and
+// restore look like the overlay bracket's but follow another rule: markers
+// keep the depth test on and set the drawing colour, so they do not use it.
 template <int32_t Primitive, int32_t VertexCount>
 int32_t DrawMarker(Viewport *viewport, const MarkerPoint *point) {
     const R3dContext context = ContextOf(viewport);
