@@ -1,7 +1,12 @@
 # The Windows package: a ZIP of the driver, the rendering library, the host
 # services library, the demo host, the call-trace tool r3dtrace (installed
 # from tools/r3dtrace, which is defined after this file is read), the fonts
-# and the installing notes.
+# and the installing notes; and the kit for host developers: the public
+# header, import libraries (lib/), the minimal C host (its sources and the
+# built program), the licence and the package's README. Every DLL and
+# program is stripped, with its debug information in a file beside it, and
+# carries a version resource.
+#   scripts/package    (a build of its own without the tests: build/package)
 #   cmake --build build/windows-i686 --target package
 # Included from host/CMakeLists.txt on Windows builds.
 set(r3d_package_fonts ${R3D_FONT_DIR}/6x12.bdf ${R3D_FONT_DIR}/12x24.bdf)
@@ -13,6 +18,40 @@ install(TARGETS r3ddrv 3dr32 hostsvc r3ddemo
 # first run. The default font must be found by the host's file search.
 install(FILES ${r3d_package_fonts} DESTINATION assets)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/installing.md DESTINATION .)
+
+# The kit for host developers.
+install(FILES ${PROJECT_SOURCE_DIR}/include/r3ddrv.h DESTINATION include)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/package_readme.md DESTINATION . RENAME README.md)
+# The example's sources build on their own against the unpacked package
+# (examples/minimal_host/CMakeLists.txt, -DR3DDRV_ROOT=<package folder>);
+# the built program runs from the package folder and finds checker.bmp in
+# assets/ beside it. It is defined after this file is read, hence the
+# generator expression.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/minimal_host DESTINATION examples)
+install(PROGRAMS $<TARGET_FILE:minimal_host> DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/examples/minimal_host/checker.bmp DESTINATION assets)
+
+include(${PROJECT_SOURCE_DIR}/cmake/version_resources.cmake)
+r3d_add_version_resource(r3ddrv DLL r3ddrv.dll "r3ddrv display driver")
+r3d_add_version_resource(3dr32 DLL 3dr32.dll "r3ddrv software rendering library")
+r3d_add_version_resource(hostsvc DLL hostsvc.dll "r3ddrv host services")
+r3d_add_version_resource(r3ddemo APP r3ddemo.exe "r3ddrv demo host")
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL
+  r3d_add_version_resource r3dtrace APP r3dtrace.exe "r3ddrv call-trace tool")
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL
+  r3d_add_version_resource minimal_host APP minimal_host.exe "r3ddrv minimal C host example")
+
+# Run on the staged files before the ZIP is made: the import libraries, then
+# the stripping and the debug files.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_import_libraries.cmake
+    ${PROJECT_SOURCE_DIR}/cmake/package_debug_files.cmake)
+find_program(R3D_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14 llvm-dlltool-15 llvm-dlltool-16)
+set(CPACK_R3D_OBJCOPY ${CMAKE_OBJCOPY})
+set(CPACK_R3D_OBJDUMP ${CMAKE_OBJDUMP})
+set(CPACK_R3D_DLLTOOL ${CMAKE_DLLTOOL})
+set(CPACK_R3D_LLVM_DLLTOOL ${R3D_LLVM_DLLTOOL})
+set(CPACK_R3D_DRIVER_DEF ${PROJECT_SOURCE_DIR}/driver/r3ddrv.def)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME r3ddrv)

@@ -1,0 +1,15 @@
+# The staged package's top folder, for the scripts cpack runs before it makes
+# the ZIP (CPACK_PRE_BUILD_SCRIPTS): the folder that holds r3ddrv.dll.
+function(r3d_package_staging out)
+  set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
+  if(NOT root OR NOT IS_DIRECTORY "${root}")
+    message(FATAL_ERROR "cpack gave no staging folder (CPACK_TEMPORARY_INSTALL_DIRECTORY)")
+  endif()
+  file(GLOB_RECURSE drivers "${root}/r3ddrv.dll")
+  list(LENGTH drivers count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "expected one r3ddrv.dll in ${root}, found ${count}")
+  endif()
+  get_filename_component(folder "${drivers}" DIRECTORY)
+  set(${out} "${folder}" PARENT_SCOPE)
+endfunction()
