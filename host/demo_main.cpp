@@ -71,7 +71,11 @@ bool TakeFrame(void *context, int32_t frame, const RgbImage &image) {
         fflush(stderr);
         run->lineOpen = true;
     }
-    return run->live == nullptr || ShowLiveFrame(run->live, image);
+    return true;
+}
+
+bool ShowPresented(void *context, const HostWindow *window) {
+    return ShowLiveWindow(static_cast<Run *>(context)->live, window);
 }
 
 bool Exists(const std::string &path) {
@@ -226,6 +230,7 @@ int main(int argc, char **argv) {
     settings.warn = Warn;
     settings.warnContext = &run;
     settings.sink = TakeFrame;
+    settings.presented = run.live != nullptr ? ShowPresented : nullptr;
     settings.sinkContext = &run;
 
     const auto start = std::chrono::steady_clock::now();

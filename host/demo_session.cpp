@@ -68,6 +68,8 @@ bool RunFrames(DemoStage *stage, HostWindow *window, const SessionSettings &sett
         if (!PumpHostWindow(window)) break;
         ++report->framesDone;
         if (settings.sink != nullptr && !settings.sink(settings.sinkContext, frame, image)) break;
+        if (settings.presented != nullptr && !settings.presented(settings.sinkContext, window))
+            break;
     }
     ReleaseRgbImage(&image);
     return ok;

@@ -11,8 +11,13 @@
 #include "driver_library.h"
 #include "frame_image.h"
 
+struct HostWindow;
+
 // Receives every frame read back; false stops the run early.
 typedef bool (*FrameSink)(void *context, int32_t frame, const RgbImage &image);
+// Sees the window after every Present, with what the driver presented into
+// it (the cursor included, in every buffer mode); false stops the run early.
+typedef bool (*PresentedSink)(void *context, const HostWindow *window);
 
 struct SessionSettings {
     const DemoScene *scene;
@@ -25,7 +30,8 @@ struct SessionSettings {
     StageWarning warn;
     void *warnContext;
     FrameSink sink;
-    void *sinkContext;
+    PresentedSink presented; // null: nobody looks at the window
+    void *sinkContext;       // handed to sink and presented
 };
 
 struct SessionReport {

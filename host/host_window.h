@@ -14,6 +14,11 @@ struct HostWindow;
 HostWindow *CreateHostWindow(int32_t width, int32_t height, bool visible, const char *title,
                              char *error, size_t capacity);
 struct HWND__ *HostWindowHandle(const HostWindow *window);
+// What the channel last presented into the window, as 32-bit 0x00RRGGBB
+// words, row after row, valid until the window is destroyed: false where the
+// window is a real one on the screen (Windows), which shows it itself.
+bool HostWindowPixels(const HostWindow *window, const uint32_t **pixels, int32_t *width,
+                      int32_t *height);
 // Handles pending window messages; false once the user has closed the window.
 bool PumpHostWindow(HostWindow *window);
 void DestroyHostWindow(HostWindow *window);

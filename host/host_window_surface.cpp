@@ -32,6 +32,12 @@ struct HWND__ *HostWindowHandle(const HostWindow *window) {
     return window->surface;
 }
 
+bool HostWindowPixels(const HostWindow *window, const uint32_t **pixels, int32_t *width,
+                      int32_t *height) {
+    *pixels = WsWindowPixels(window->surface, width, height);
+    return *pixels != nullptr;
+}
+
 bool PumpHostWindow(HostWindow *) { return true; }
 
 void DestroyHostWindow(HostWindow *window) {

@@ -85,6 +85,15 @@ struct HWND__ *HostWindowHandle(const HostWindow *window) {
     return window->handle;
 }
 
+bool HostWindowPixels(const HostWindow *, const uint32_t **pixels, int32_t *width,
+                      int32_t *height) {
+    // The real window shows what was presented into it.
+    *pixels = nullptr;
+    *width = 0;
+    *height = 0;
+    return false;
+}
+
 bool PumpHostWindow(HostWindow *window) {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {

@@ -5,8 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "frame_image.h"
-
+struct HostWindow;
 struct LiveView;
 
 // True where the frames are shown in the host window itself, which must
@@ -14,7 +13,9 @@ struct LiveView;
 bool LiveViewUsesHostWindow();
 // Null, with a one-line reason, when there is nothing to show frames on.
 LiveView *OpenLiveView(int32_t width, int32_t height, char *error, size_t capacity);
-// Shows one frame, at most 30 a second; false once the user has closed the
-// view.
-bool ShowLiveFrame(LiveView *view, const RgbImage &image);
+// Shows what the driver last presented into the host window (the window
+// surface, not the frame read back: double-buffered, the read-back is taken
+// before Present draws the cursor), at most 30 frames a second; false once
+// the user has closed the view.
+bool ShowLiveWindow(LiveView *view, const HostWindow *window);
 void CloseLiveView(LiveView *view);

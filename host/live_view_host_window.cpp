@@ -14,7 +14,7 @@ bool LiveViewUsesHostWindow() { return true; }
 
 LiveView *OpenLiveView(int32_t, int32_t, char *, size_t) { return new (std::nothrow) LiveView(); }
 
-bool ShowLiveFrame(LiveView *view, const RgbImage &) {
+bool ShowLiveWindow(LiveView *view, const HostWindow *) {
     view->pacer.Wait();
     return true;
 }

@@ -12,6 +12,6 @@ LiveView *OpenLiveView(int32_t, int32_t, char *error, size_t capacity) {
     return nullptr;
 }
 
-bool ShowLiveFrame(LiveView *, const RgbImage &) { return true; }
+bool ShowLiveWindow(LiveView *, const HostWindow *) { return true; }
 
 void CloseLiveView(LiveView *) {}

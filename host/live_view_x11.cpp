@@ -1,4 +1,5 @@
-// The live view on Linux: a plain X11 window that each frame is put into.
+// The live view on Linux: a plain X11 window that each presented frame is
+// put into, copied from the host window's surface.
 #include "live_view.h"
 
 #include <X11/Xlib.h>
@@ -9,6 +10,7 @@
 
 #include <new>
 
+#include "host_window.h"
 #include "live_view_pacing.h"
 
 struct LiveView {
@@ -63,7 +65,7 @@ LiveView *OpenLiveView(int32_t width, int32_t height, char *error, size_t capaci
     return view;
 }
 
-bool ShowLiveFrame(LiveView *view, const RgbImage &image) {
+bool ShowLiveWindow(LiveView *view, const HostWindow *window) {
     bool open = true;
     while (XPending(view->display) > 0) {
         XEvent event;
@@ -72,15 +74,15 @@ bool ShowLiveFrame(LiveView *view, const RgbImage &image) {
             static_cast<Atom>(event.xclient.data.l[0]) == view->deleteMessage)
             open = false;
     }
-    int32_t width = image.width < view->image->width ? image.width : view->image->width;
-    int32_t height = image.height < view->image->height ? image.height : view->image->height;
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t *source = image.pixels + static_cast<size_t>(y) * image.width * 3u;
-        uint32_t *row = reinterpret_cast<uint32_t *>(
-            view->image->data + static_cast<size_t>(y) * view->image->bytes_per_line);
-        for (int32_t x = 0; x < width; ++x, source += 3)
-            row[x] = (static_cast<uint32_t>(source[0]) << 16) | (source[1] << 8) | source[2];
-    }
+    const uint32_t *pixels = nullptr;
+    int32_t surfaceWidth = 0, surfaceHeight = 0;
+    if (!HostWindowPixels(window, &pixels, &surfaceWidth, &surfaceHeight)) return open;
+    // The surface's words are the image's: 0x00RRGGBB, row after row.
+    int32_t width = surfaceWidth < view->image->width ? surfaceWidth : view->image->width;
+    int32_t height = surfaceHeight < view->image->height ? surfaceHeight : view->image->height;
+    for (int32_t y = 0; y < height; ++y)
+        memcpy(view->image->data + static_cast<size_t>(y) * view->image->bytes_per_line,
+               pixels + static_cast<size_t>(y) * surfaceWidth, static_cast<size_t>(width) * 4u);
     XPutImage(view->display, view->window, view->context, view->image, 0, 0, 0, 0,
               view->image->width, view->image->height);
     XFlush(view->display);
