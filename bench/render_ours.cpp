@@ -3,6 +3,8 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+
 #include <thread>
 
 #include "driver/bindings/render_library.h"
@@ -76,25 +78,29 @@ void PrepareOurs(OurFrame &frame, const Workload &workload) {
     Bits(c, kind == WorkloadKind::BlendedTriangles, R3dBitBlend);
 }
 
+// A call takes at most 65535 vertices; larger workloads go in calls of
+// whole triangles and segments.
+constexpr uint32_t kCallVertices = 65532;
+
+void DrawVertices(R3dContext c, int32_t primitive, int32_t format, const Workload &workload) {
+    const uint8_t *bytes = reinterpret_cast<const uint8_t *>(workload.vertices.data());
+    for (uint32_t first = 0; first < workload.vertexCount; first += kCallVertices) {
+        const uint32_t count = std::min(kCallVertices, workload.vertexCount - first);
+        R3dPrimitive(c, primitive, format, static_cast<uint16_t>(count), workload.stride,
+                     bytes + static_cast<size_t>(first) * static_cast<size_t>(workload.stride));
+    }
+}
+
 void DrawOurs(OurFrame &frame, const Workload &workload) {
     R3dContext c = frame.context;
     R3dClearBuffers(c, 5);
     switch (workload.kind) {
     case WorkloadKind::FlatTriangles:
     case WorkloadKind::GouraudTriangles:
-    case WorkloadKind::BlendedTriangles:
-        R3dPrimitive(c, R3dTriangle, 3, static_cast<uint16_t>(workload.vertexCount), 28,
-                     workload.vertices.data());
-        break;
+    case WorkloadKind::BlendedTriangles: DrawVertices(c, R3dTriangle, 3, workload); break;
     case WorkloadKind::TexturedNearest:
-    case WorkloadKind::TexturedBilinear:
-        R3dPrimitive(c, R3dTriangle, 5, static_cast<uint16_t>(workload.vertexCount), 24,
-                     workload.vertices.data());
-        break;
-    case WorkloadKind::LineSegments:
-        R3dPrimitive(c, R3dLineList, 1, static_cast<uint16_t>(workload.vertexCount), 12,
-                     workload.vertices.data());
-        break;
+    case WorkloadKind::TexturedBilinear: DrawVertices(c, R3dTriangle, 5, workload); break;
+    case WorkloadKind::LineSegments: DrawVertices(c, R3dLineList, 1, workload); break;
     case WorkloadKind::GlyphBitmaps:
         for (const GlyphPlacement &g : workload.glyphs)
             R3dBitmap(

@@ -45,14 +45,14 @@ constexpr int32_t kLargeTriangles = 200;
 constexpr int32_t kSegments = 10000;
 constexpr int32_t kGlyphs = 2000;
 
-void MakeSmallTriangles(Workload &w, Random &random) {
+void MakeSmallTriangles(Workload &w, Random &random, int32_t count, float leg) {
     const bool textured =
         w.kind == WorkloadKind::TexturedNearest || w.kind == WorkloadKind::TexturedBilinear;
     w.stride = textured ? 24 : 28;
-    for (int32_t i = 0; i < kSmallTriangles; ++i) {
+    for (int32_t i = 0; i < count; ++i) {
         Point p[3];
-        SmallTriangle(random, random.Range(kSmallLeg, w.width - kSmallLeg),
-                      random.Range(kSmallLeg, w.height - kSmallLeg), kSmallLeg, p);
+        SmallTriangle(random, random.Range(leg, w.width - leg), random.Range(leg, w.height - leg),
+                      leg, p);
         w.pixels += Area(p);
         float z = random.Range(0.05f, 0.95f);
         float r = random.Unit(), g = random.Unit(), b = random.Unit();
@@ -72,7 +72,7 @@ void MakeSmallTriangles(Workload &w, Random &random) {
             }
         }
     }
-    w.primitives = kSmallTriangles;
+    w.primitives = static_cast<uint32_t>(count);
 }
 
 void MakeLargeTriangles(Workload &w, Random &random) {
@@ -144,7 +144,9 @@ Workload MakeWorkload(WorkloadKind kind, int32_t width, int32_t height) {
     case WorkloadKind::FlatTriangles:
     case WorkloadKind::GouraudTriangles:
     case WorkloadKind::TexturedNearest:
-    case WorkloadKind::TexturedBilinear: MakeSmallTriangles(w, random); break;
+    case WorkloadKind::TexturedBilinear:
+        MakeSmallTriangles(w, random, kSmallTriangles, kSmallLeg);
+        break;
     case WorkloadKind::BlendedTriangles: MakeLargeTriangles(w, random); break;
     case WorkloadKind::LineSegments: MakeSegments(w, random); break;
     case WorkloadKind::GlyphBitmaps: MakeGlyphs(w, random); break;
@@ -152,6 +154,20 @@ Workload MakeWorkload(WorkloadKind kind, int32_t width, int32_t height) {
     w.vertexCount = w.stride == 0 ? 0
                                   : static_cast<uint32_t>(w.vertices.size() * sizeof(float) /
                                                           static_cast<size_t>(w.stride));
+    return w;
+}
+
+Workload MakeSmallTriangleWorkload(WorkloadKind kind, int32_t width, int32_t height, int32_t count,
+                                   float leg) {
+    Workload w{};
+    w.name = WorkloadName(kind);
+    w.kind = kind;
+    w.width = width;
+    w.height = height;
+    Random random{0x5eed0000u + static_cast<uint64_t>(kind)};
+    MakeSmallTriangles(w, random, count, leg);
+    w.vertexCount =
+        static_cast<uint32_t>(w.vertices.size() * sizeof(float) / static_cast<size_t>(w.stride));
     return w;
 }
 

@@ -43,6 +43,11 @@ inline constexpr int32_t TextureSide = 256;
 inline constexpr int32_t GlyphWidth = 6, GlyphHeight = 12, GlyphRowBytes = 4, GlyphCellCount = 96;
 
 Workload MakeWorkload(WorkloadKind kind, int32_t width, int32_t height);
+// count small triangles of the flat, Gouraud or textured kinds, each a right
+// triangle with legs of leg pixels (area leg^2 / 2) lying wholly within the
+// frame, for the grids over count, area and frame size.
+Workload MakeSmallTriangleWorkload(WorkloadKind kind, int32_t width, int32_t height, int32_t count,
+                                   float leg);
 // The texture both sides sample: 256 x 256 PackedColour texels (red in the
 // low byte), a pattern with detail at every scale.
 std::vector<uint32_t> MakeTexture();

@@ -6,9 +6,14 @@
 // threads against ours with its frame split over threads, when it has that.
 //
 // Names: render/<workload>, and scale.frame/<workload>.<w>x<h>; each reports
-// ours_ms and mesa_ms per frame.
+// ours_ms and mesa_ms per frame. In the run with Mesa's default threads, also
+// the grids of Gouraud triangles: grid.count/gouraud.<n> (n triangles of 50
+// pixels at 640 x 480), grid.area/gouraud.<pixels> (triangles of that area at
+// 1920 x 1080, at most two million pixels a frame in all) and
+// grid.frame/gouraud.<w>x<h> (20,000 triangles of 50 pixels).
 #include <benchmark/benchmark.h>
 
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -59,6 +64,34 @@ void RegisterWorkload(const std::string &name, const Workload *w) {
         ->Unit(benchmark::kMillisecond);
 }
 
+void RegisterGrid(const std::string &name, int32_t width, int32_t height, int32_t count,
+                  float leg) {
+    const Workload *w = &gWorkloads.emplace_back(
+        MakeSmallTriangleWorkload(WorkloadKind::GouraudTriangles, width, height, count, leg));
+    RegisterWorkload(name, w);
+}
+
+void RegisterGrids() {
+    const struct {
+        const char *name;
+        int32_t count;
+    } counts[] = {{"1k", 1000}, {"5k", 5000}, {"20k", 20000}, {"80k", 80000}};
+    for (const auto &count : counts)
+        RegisterGrid(std::string("grid.count/gouraud.") + count.name, 640, 480, count.count, 10.0f);
+    // Legs 4..300 pixels: areas 8..45,000; 20,000 triangles, fewer where
+    // that would cover more than two million pixels a frame.
+    for (int32_t area : {8, 50, 450, 5000, 45000}) {
+        const float leg = sqrtf(2.0f * static_cast<float>(area));
+        const int32_t count = std::min(20000, 2000000 / area);
+        RegisterGrid("grid.area/gouraud." + std::to_string(area), 1920, 1080, count, leg);
+    }
+    const int32_t frames[][2] = {{640, 480}, {1280, 720}, {1920, 1080}, {3840, 2160}};
+    for (const auto &frame : frames)
+        RegisterGrid("grid.frame/gouraud." + std::to_string(frame[0]) + "x" +
+                         std::to_string(frame[1]),
+                     frame[0], frame[1], 20000, 10.0f);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -76,9 +109,8 @@ int main(int argc, char **argv) {
         CloseMesaFrame(probe);
         // Ours follows Mesa's setting: the calling thread when LP_NUM_THREADS
         // keeps llvmpipe there, else the frame split over a thread per core.
-        benchmark::AddCustomContext("ours_threads",
-                                    threads != nullptr ? "1"
-                                                       : "one per core (frame split over threads)");
+        benchmark::AddCustomContext(
+            "ours_threads", threads != nullptr ? "1" : "one per core (frame split over threads)");
     }
     const WorkloadKind kinds[] = {WorkloadKind::FlatTriangles,    WorkloadKind::GouraudTriangles,
                                   WorkloadKind::TexturedNearest,  WorkloadKind::TexturedBilinear,
@@ -96,6 +128,7 @@ int main(int argc, char **argv) {
                                  "x" + std::to_string(size[1]),
                              w);
         }
+    if (getenv("LP_NUM_THREADS") == nullptr) RegisterGrids();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,8 +1,9 @@
-// r3dtrace bench FILE [--repeat N] [--tolerance T]: times every frame of a
-// trace on the renderer (one thread, and each context's default) and on
-// Mesa's llvmpipe (LP_NUM_THREADS=0, and unset: its default), best of N
-// runs each, and gives each frame's pixel agreement with Mesa's
-// (frame_agreement.h). llvmpipe reads LP_NUM_THREADS once, when OSMesa
+// r3dtrace bench FILE [--repeat N] [--tolerance T] [--summary]: times every
+// frame of a trace on the renderer (one thread, and each context's default)
+// and on Mesa's llvmpipe (LP_NUM_THREADS=0, and unset: its default), best of
+// N runs each, and gives each frame's pixel agreement with Mesa's
+// (frame_agreement.h); --summary gives one line of medians over the frames
+// instead of the table, for scripts. llvmpipe reads LP_NUM_THREADS once, when OSMesa
 // first starts, so each Mesa side runs in a child process of its own; the
 // renderer's sides run here, after them, one at a time, so that no two
 // sides share the processor.
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "platform/renderer/frame_split.h"
 #include "trace_input.h"
 
 #ifdef R3D_TRACE_MESA
@@ -199,7 +201,7 @@ bool ParseInt(const char *text, long low, long high, long *value) {
 }
 
 int Usage() {
-    fprintf(stderr, "usage: r3dtrace bench FILE [--repeat N] [--tolerance T]\n");
+    fprintf(stderr, "usage: r3dtrace bench FILE [--repeat N] [--tolerance T] [--summary]\n");
     return kExitBad;
 }
 
@@ -210,11 +212,38 @@ double Sum(const std::vector<double> &values) {
     return sum;
 }
 
+// The middle value (the mean of the two middle ones for an even count): the
+// typical frame, which a first frame's texture loads do not move.
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+// One line of name=value words: the frame count and size, the threads a
+// context gets by default (R3D_THREADS), the median frame of every side in
+// milliseconds, and the agreement over the frames, mean and least.
+void PrintSummary(const FrameTimes &oursOne, const FrameTimes &oursDefault,
+                  const FrameTimes &mesaOne, const FrameTimes &mesaDefault) {
+    const size_t frames = oursOne.seconds.size();
+    const double least =
+        frames > 0 ? *std::min_element(mesaOne.agreement.begin(), mesaOne.agreement.end()) : 1.0;
+    printf("summary frames=%zu size=%dx%d ours-default-threads=%d ours-1t-ms=%.3f ours-ms=%.3f "
+           "mesa-1t-ms=%.3f mesa-ms=%.3f agreement-mean=%.3f agreement-least=%.3f\n",
+           frames, oursOne.width, oursOne.height, r3d::FrameThreadsFromEnvironment(),
+           Median(oursOne.seconds) * 1e3, Median(oursDefault.seconds) * 1e3,
+           Median(mesaOne.seconds) * 1e3, Median(mesaDefault.seconds) * 1e3,
+           frames > 0 ? Sum(mesaOne.agreement) / static_cast<double>(frames) * 100.0 : 100.0,
+           least * 100.0);
+}
+
 } // namespace
 
 int RunBench(int argc, char **argv) {
     const char *path = nullptr;
     long repeat = 3, tolerance = kAgreementTolerance;
+    bool summary = false;
     for (int i = 0; i < argc; ++i) {
         if (strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
             if (!ParseInt(argv[++i], 1, 100, &repeat)) {
@@ -226,6 +255,8 @@ int RunBench(int argc, char **argv) {
                 fprintf(stderr, "r3dtrace bench: --tolerance wants 0 to 255, got %s\n", argv[i]);
                 return kExitBad;
             }
+        } else if (strcmp(argv[i], "--summary") == 0) {
+            summary = true;
         } else if (path == nullptr && argv[i][0] != '-') {
             path = argv[i];
         } else {
@@ -254,6 +285,10 @@ int RunBench(int argc, char **argv) {
         oursDefault.seconds.size() != frames || mesaOne.agreement.size() != frames) {
         fprintf(stderr, "r3dtrace bench: the replays met different numbers of frame marks\n");
         return kExitBad;
+    }
+    if (summary) {
+        PrintSummary(oursOne, oursDefault, mesaOne, mesaDefault);
+        return kExitSame;
     }
     printf("%s: %zu frames at %dx%d, best of %ld runs; Mesa: %s; agreement: pixels within %ld "
            "of Mesa's in every channel\n",

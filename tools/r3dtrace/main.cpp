@@ -19,15 +19,20 @@ const Command kCommands[] = {
     {"stats", r3dtrace::RunStats, "stats FILE"},
     {"replay", r3dtrace::RunReplay, "replay FILE --output DIR [--threads N] [--backend r3d|mesa]"},
     {"diff", r3dtrace::RunDiff, "diff A B [--output DIR]"},
-    {"bench", r3dtrace::RunBench, "bench FILE [--repeat N] [--tolerance T]   (needs OSMesa)"},
+    {"bench", r3dtrace::RunBench,
+     "bench FILE [--repeat N] [--tolerance T] [--summary]   (needs OSMesa)"},
 };
 
-int Usage() {
-    fprintf(stderr, "usage:\n");
+void PrintUsage(FILE *out) {
+    fprintf(out, "usage:\n");
     for (const Command &command : kCommands)
-        fprintf(stderr, "  r3dtrace %s\n", command.usage);
-    fprintf(stderr, "exit status: 0 success, 1 a difference found, 2 bad usage or an unreadable "
-                    "trace\n");
+        fprintf(out, "  r3dtrace %s\n", command.usage);
+    fprintf(out, "exit status: 0 success, 1 a difference found, 2 bad usage or an unreadable "
+                 "trace\n");
+}
+
+int Usage() {
+    PrintUsage(stderr);
     return r3dtrace::kExitBad;
 }
 
@@ -35,6 +40,11 @@ int Usage() {
 
 int main(int argc, char **argv) {
     if (argc < 2) return Usage();
+    if (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0 ||
+        strcmp(argv[1], "help") == 0) {
+        PrintUsage(stdout);
+        return 0;
+    }
     for (const Command &command : kCommands)
         if (strcmp(argv[1], command.name) == 0) return command.run(argc - 2, argv + 2);
     fprintf(stderr, "r3dtrace: unknown command %s\n", argv[1]);

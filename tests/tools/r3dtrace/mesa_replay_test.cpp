@@ -1,9 +1,12 @@
 // The Mesa backend over traces recorded here through the renderer: a glyph
 // lands the right way up at the renderer's position, a coloured textured
 // quad (format 7) agrees with the renderer's picture, and the agreement
-// measure counts what lies within its tolerance.
+// measure counts what lies within its tolerance; bench --summary gives one
+// line of the trace's frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -130,6 +133,42 @@ TEST_F(MesaReplay, AColouredTexturedQuadAgreesWithTheRenderer) {
     EXPECT_GT(r3dtrace::PixelAgreement(frames.ours[1].data(), frames.mesa[1].data(),
                                        kWidth * kHeight, r3dtrace::kAgreementTolerance),
               0.95);
+}
+
+// The command runs in a process of its own: its Mesa sides fork, which a
+// process with llvmpipe's threads already running (this one) cannot do.
+TEST_F(MesaReplay, BenchSummaryIsOneLineOfTheTracesFramesSizeAndAgreement) {
+    const std::string command =
+        std::string(R3DTRACE_PROGRAM) + " bench '" + folder + "/a.r3dtrace' --repeat 1 --summary";
+    FILE *pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char chunk[512];
+    while (fgets(chunk, sizeof chunk, pipe) != nullptr)
+        out += chunk;
+    ASSERT_EQ(pclose(pipe), 0) << out;
+    ASSERT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    unsigned frameCount = 0;
+    int width = 0, height = 0, threads = 0;
+    double times[4] = {}, mean = -1, least = -1;
+    ASSERT_EQ(sscanf(out.c_str(),
+                     "summary frames=%u size=%dx%d ours-default-threads=%d ours-1t-ms=%lf "
+                     "ours-ms=%lf mesa-1t-ms=%lf mesa-ms=%lf agreement-mean=%lf "
+                     "agreement-least=%lf",
+                     &frameCount, &width, &height, &threads, &times[0], &times[1], &times[2],
+                     &times[3], &mean, &least),
+              10)
+        << out;
+    EXPECT_EQ(frameCount, frames.ours.size());
+    EXPECT_EQ(width, kWidth);
+    EXPECT_EQ(height, kHeight);
+    EXPECT_GE(threads, 1);
+    for (double ms : times)
+        EXPECT_GT(ms, 0.0) << out;
+    // Frame 0 agrees everywhere (the glyph test), frame 1 above 95 %.
+    EXPECT_LE(least, mean);
+    EXPECT_GT(least, 95.0);
+    EXPECT_LE(mean, 100.0);
 }
 
 TEST(FrameAgreement, CountsPixelsWhoseChannelsAllLieWithinTheTolerance) {
