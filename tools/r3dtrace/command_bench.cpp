@@ -2,8 +2,8 @@
 // frame of a trace on the renderer (one thread, and each context's default)
 // and on Mesa's llvmpipe (LP_NUM_THREADS=0, and unset: its default), best of
 // N runs each, and gives each frame's pixel agreement with Mesa's
-// (frame_agreement.h); --summary gives one line of medians over the frames
-// instead of the table, for scripts. llvmpipe reads LP_NUM_THREADS once, when OSMesa
+// (frame_agreement.h); --summary gives one line of medians over the shown
+// frames instead of the table, for scripts. llvmpipe reads LP_NUM_THREADS once, when OSMesa
 // first starts, so each Mesa side runs in a child process of its own; the
 // renderer's sides run here, after them, one at a time, so that no two
 // sides share the processor.
@@ -221,20 +221,51 @@ double Median(std::vector<double> values) {
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
-// One line of name=value words: the frame count and size, the threads a
-// context gets by default (R3D_THREADS), the median frame of every side in
-// milliseconds, and the agreement over the frames, mean and least.
+// A shown frame's time: the marks up to and including its swap (a frame read
+// back before its swap is two marks); a trace without swaps shows every
+// read-back frame. Marks after the last swap join the last frame.
+std::vector<double> ShownFrames(const std::vector<double> &marks,
+                                const std::vector<bool> &readBack) {
+    const bool swaps = std::find(readBack.begin(), readBack.end(), false) != readBack.end();
+    std::vector<double> frames;
+    double open = 0.0;
+    bool pending = false;
+    for (size_t i = 0; i < marks.size(); ++i) {
+        open += marks[i];
+        pending = true;
+        if (!swaps || !readBack[i]) {
+            frames.push_back(open);
+            open = 0.0;
+            pending = false;
+        }
+    }
+    if (pending) {
+        if (frames.empty())
+            frames.push_back(open);
+        else
+            frames.back() += open;
+    }
+    return frames;
+}
+
+// One line of name=value words: the shown frames and the size, the threads a
+// context gets by default (R3D_THREADS), every side's median shown frame in
+// milliseconds, and the agreement over the frame marks, mean and least.
 void PrintSummary(const FrameTimes &oursOne, const FrameTimes &oursDefault,
                   const FrameTimes &mesaOne, const FrameTimes &mesaDefault) {
-    const size_t frames = oursOne.seconds.size();
+    const std::vector<bool> &marks = oursOne.readBack;
+    const size_t count = mesaOne.agreement.size();
     const double least =
-        frames > 0 ? *std::min_element(mesaOne.agreement.begin(), mesaOne.agreement.end()) : 1.0;
-    printf("summary frames=%zu size=%dx%d ours-default-threads=%d ours-1t-ms=%.3f ours-ms=%.3f "
-           "mesa-1t-ms=%.3f mesa-ms=%.3f agreement-mean=%.3f agreement-least=%.3f\n",
-           frames, oursOne.width, oursOne.height, r3d::FrameThreadsFromEnvironment(),
-           Median(oursOne.seconds) * 1e3, Median(oursDefault.seconds) * 1e3,
-           Median(mesaOne.seconds) * 1e3, Median(mesaDefault.seconds) * 1e3,
-           frames > 0 ? Sum(mesaOne.agreement) / static_cast<double>(frames) * 100.0 : 100.0,
+        count > 0 ? *std::min_element(mesaOne.agreement.begin(), mesaOne.agreement.end()) : 1.0;
+    printf("summary frames=%zu marks=%zu size=%dx%d ours-default-threads=%d ours-1t-ms=%.3f "
+           "ours-ms=%.3f mesa-1t-ms=%.3f mesa-ms=%.3f agreement-mean=%.3f agreement-least=%.3f\n",
+           ShownFrames(oursOne.seconds, marks).size(), oursOne.seconds.size(), oursOne.width,
+           oursOne.height, r3d::FrameThreadsFromEnvironment(),
+           Median(ShownFrames(oursOne.seconds, marks)) * 1e3,
+           Median(ShownFrames(oursDefault.seconds, marks)) * 1e3,
+           Median(ShownFrames(mesaOne.seconds, marks)) * 1e3,
+           Median(ShownFrames(mesaDefault.seconds, marks)) * 1e3,
+           count > 0 ? Sum(mesaOne.agreement) / static_cast<double>(count) * 100.0 : 100.0,
            least * 100.0);
 }
 

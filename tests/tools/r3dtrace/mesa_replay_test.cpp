@@ -148,17 +148,19 @@ TEST_F(MesaReplay, BenchSummaryIsOneLineOfTheTracesFramesSizeAndAgreement) {
         out += chunk;
     ASSERT_EQ(pclose(pipe), 0) << out;
     ASSERT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
-    unsigned frameCount = 0;
+    unsigned frameCount = 0, markCount = 0;
     int width = 0, height = 0, threads = 0;
     double times[4] = {}, mean = -1, least = -1;
     ASSERT_EQ(sscanf(out.c_str(),
-                     "summary frames=%u size=%dx%d ours-default-threads=%d ours-1t-ms=%lf "
+                     "summary frames=%u marks=%u size=%dx%d ours-default-threads=%d ours-1t-ms=%lf "
                      "ours-ms=%lf mesa-1t-ms=%lf mesa-ms=%lf agreement-mean=%lf "
                      "agreement-least=%lf",
-                     &frameCount, &width, &height, &threads, &times[0], &times[1], &times[2],
-                     &times[3], &mean, &least),
-              10)
+                     &frameCount, &markCount, &width, &height, &threads, &times[0], &times[1],
+                     &times[2], &times[3], &mean, &least),
+              11)
         << out;
+    // Two read-back frames, no swap: each is a shown frame.
+    EXPECT_EQ(markCount, frames.ours.size());
     EXPECT_EQ(frameCount, frames.ours.size());
     EXPECT_EQ(width, kWidth);
     EXPECT_EQ(height, kHeight);
