@@ -202,13 +202,17 @@ TEST(ClearLanes, ClearsOfSmallFramesMatchTheReference) {
         CheckClears(width, 5, 1, Viewports(width, 5));
 }
 
-// Frames past the sizes where the clear is shared by the workers and where
-// its stores stream, with viewports whose rows fall inside bands.
+// Frames past the sizes where the clear is shared by the workers (4 MB) and
+// where its stores stream (32 MB: the 2050 x 2050 frame's colour and depth),
+// with viewports whose rows fall inside bands.
 TEST(ClearLanes, LargeClearsOnThreadsMatchTheReference) {
     const std::vector<std::array<int32_t, 4>> viewports = {
         {0, 0, 1283, 1290}, {-4, -4, 2000, 2000}, {1, 3, 1282, 1277}, {7, 65, 1000, 1100}};
     CheckClears(1283, 1290, 1, viewports);
     CheckClears(1283, 1290, 4, viewports);
+    const std::vector<std::array<int32_t, 4>> whole = {{-1, -1, 2051, 2051}, {0, 0, 2050, 2050}};
+    CheckClears(2050, 2050, 1, whole);
+    CheckClears(2050, 2050, 4, whole);
 }
 
 TEST(ClearLanes, MasksOutsideColourAndDepthAreRefusedAndChangeNothing) {
