@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "driver_library.h"
+#include "fuzz/image_seeds.h"
 #include "host_window.h"
 #include "platform/services/file_search.h"
 #include "platform/services/image_budget.h"
@@ -34,26 +35,9 @@ void Append(void *context, void *data, int size) {
     bytes->insert(bytes->end(), from, from + size);
 }
 
-void Put32BE(Bytes &b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
-}
-
 void Put16BE(Bytes &b, size_t at, uint32_t v) {
     b[at] = static_cast<uint8_t>(v >> 8);
     b[at + 1] = static_cast<uint8_t>(v);
-}
-
-void Chunk(Bytes &out, const char *type, const Bytes &data) {
-    size_t start = out.size();
-    out.resize(start + 8);
-    Put32BE(out, start, static_cast<uint32_t>(data.size()));
-    memcpy(&out[start + 4], type, 4);
-    out.insert(out.end(), data.begin(), data.end());
-    uint32_t crc =
-        static_cast<uint32_t>(crc32(0, &out[start + 4], static_cast<uInt>(4 + data.size())));
-    out.resize(out.size() + 4);
-    Put32BE(out, out.size() - 4, crc);
 }
 
 // A grey PNG of zeros, compressed as tightly as deflate goes (about 1030 to
@@ -77,16 +61,7 @@ Bytes ZeroGreyPng(uint32_t width, uint32_t height) {
     }
     deflateEnd(&stream);
 
-    Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    Bytes header(13, 0);
-    Put32BE(header, 0, width);
-    Put32BE(header, 4, height);
-    header[8] = 8; // bits
-    header[9] = 0; // grey
-    Chunk(png, "IHDR", header);
-    Chunk(png, "IDAT", zlib);
-    Chunk(png, "IEND", {});
-    return png;
+    return PngWithImageData(width, height, 0, zlib); // grey
 }
 
 Bytes Gradient(int width, int height) {

@@ -130,18 +130,10 @@ void Chunk(Bytes &out, const char *type, const Bytes &data) {
     Put32BE(out, out.size() - 4, crc);
 }
 
-// A PNG of the declared size whose image data is the given zlib stream.
+// A truecolour PNG of the declared size whose image data is the given zlib
+// stream.
 Bytes PngWith(uint32_t width, uint32_t height, const Bytes &zlib) {
-    Bytes out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    Bytes header(13, 0);
-    Put32BE(header, 0, width);
-    Put32BE(header, 4, height);
-    header[8] = 8; // bits
-    header[9] = 2; // truecolour
-    Chunk(out, "IHDR", header);
-    Chunk(out, "IDAT", zlib);
-    Chunk(out, "IEND", {});
-    return out;
+    return PngWithImageData(width, height, 2, zlib);
 }
 
 // A zlib stream of `count` zero bytes in stored-free form: fixed-Huffman
@@ -324,6 +316,20 @@ void WriteOtherSeeds() {
 }
 
 } // namespace
+
+std::vector<uint8_t> PngWithImageData(uint32_t width, uint32_t height, uint8_t colourType,
+                                      const std::vector<uint8_t> &zlib) {
+    Bytes out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    Bytes header(13, 0);
+    Put32BE(header, 0, width);
+    Put32BE(header, 4, height);
+    header[8] = 8; // bits
+    header[9] = colourType;
+    Chunk(out, "IHDR", header);
+    Chunk(out, "IDAT", zlib);
+    Chunk(out, "IEND", {});
+    return out;
+}
 
 std::vector<ImageSeed> ImageSeeds() {
     std::vector<ImageSeed> seeds;

@@ -14,3 +14,9 @@ struct ImageSeed {
 };
 
 std::vector<ImageSeed> ImageSeeds();
+
+// A PNG file declaring width x height pixels of 8 bits per channel in the
+// given colour type (0 grey, 2 truecolour) whose image data is the zlib
+// stream handed in: what hostile PNGs are built from.
+std::vector<uint8_t> PngWithImageData(uint32_t width, uint32_t height, uint8_t colourType,
+                                      const std::vector<uint8_t> &zlib);

@@ -9,13 +9,7 @@
 #include <filesystem>
 #include <vector>
 
-#ifdef _WIN32
-#include <process.h>
-#define ProcessId _getpid
-#else
-#include <unistd.h>
-#define ProcessId getpid
-#endif
+#include "doubles/process_id.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +39,7 @@ std::vector<uint8_t> Picture(int width, int height) {
 // removed when the program ends.
 struct OwnFolder {
     std::filesystem::path path = std::filesystem::path(::testing::TempDir()) /
-                                 ("r3d_reliability_" + std::to_string(ProcessId()));
+                                 ("r3d_reliability_" + std::to_string(TestProcessId()));
     OwnFolder() {
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);

@@ -6,6 +6,7 @@
 
 #include "doubles/fake_services.h"
 #include "doubles/platform_log.h"
+#include "doubles/real_image_services.h"
 #include "driver/bindings/host_services.h"
 #include "host_files.h"
 #include "platform/services/image_loader.h"
@@ -32,6 +33,14 @@ LiveMemory MeasureLive() {
     for (const auto &block : Services().live)
         live.bytes += block.second;
     return live;
+}
+
+void PrepareSoakPlatform() {
+    Recorder().Reset();
+    Services().Reset();
+    WindowDouble().Reset();
+    MapHostFiles();
+    UseRealImageServices();
 }
 
 SoakMix::SoakMix(uint32_t seed) : random(seed) {

@@ -24,14 +24,17 @@ struct LiveMemory {
 };
 LiveMemory MeasureLive();
 
+// Resets the platform doubles, maps the host's files and puts the real image
+// services in place: what a soak starts from.
+void PrepareSoakPlatform();
+
 class SoakMix {
   public:
     static constexpr int32_t kChannels = 8;
     static constexpr int32_t kViewportsPerChannel = 4;
     static constexpr int32_t kIds = 6; // ids 1 to 6 for fonts, images and textures
 
-    // Over services already reset, with the host files mapped and the real
-    // image services in place.
+    // Over the platform PrepareSoakPlatform left.
     explicit SoakMix(uint32_t seed);
 
     // What one channel can hold at most, measured on a channel of its own

@@ -46,11 +46,7 @@ TEST(SoakRunner, PeakMemoryStaysFlatAfterWarmUp) {
     const int32_t operations = FromEnvironment("R3D_SOAK_OPERATIONS", 1000000);
     const int32_t stretch = FromEnvironment("R3D_SOAK_REPORT", 100000);
     const uint32_t seed = uint32_t(FromEnvironment("R3D_SOAK_SEED", 5550123));
-    Recorder().Reset();
-    Services().Reset();
-    WindowDouble().Reset();
-    MapHostFiles();
-    UseRealImageServices();
+    PrepareSoakPlatform();
     SoakMix soak(seed);
     soak.MeasureFullChannel();
     ASSERT_FALSE(testing::Test::HasFatalFailure());

@@ -20,11 +20,7 @@
 namespace {
 
 void SoakAndMeasure(int32_t operations, uint32_t seed) {
-    Recorder().Reset();
-    Services().Reset();
-    WindowDouble().Reset();
-    MapHostFiles();
-    UseRealImageServices();
+    PrepareSoakPlatform();
     SoakMix soak(seed);
     soak.MeasureFullChannel();
     ASSERT_FALSE(testing::Test::HasFatalFailure());

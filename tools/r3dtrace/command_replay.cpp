@@ -68,18 +68,8 @@ int RunReplay(int argc, char **argv) {
     std::vector<uint8_t> bytes;
     tf::TraceReader probe;
     if (!LoadTrace(path, bytes, probe)) return kExitBad;
-    std::error_code failed;
-    std::filesystem::create_directories(output, failed);
-    if (failed) {
-        fprintf(stderr, "r3dtrace replay: cannot make %s: %s\n", output, failed.message().c_str());
-        return kExitBad;
-    }
-    std::string list = (std::filesystem::path(output) / "frames.txt").string();
-    FILE *manifest = fopen(list.c_str(), "w");
-    if (manifest == nullptr) {
-        fprintf(stderr, "r3dtrace replay: cannot write %s\n", list.c_str());
-        return kExitBad;
-    }
+    FILE *manifest = OpenFrameList(output);
+    if (manifest == nullptr) return kExitBad;
     bool several = TraceContextCount(bytes) > 1;
     Replay replay;
     StartReplay(replay, bytes, threads);

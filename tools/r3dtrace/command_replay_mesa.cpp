@@ -32,21 +32,12 @@ int RunMesaReplay(const char *path, const char *output) {
     std::vector<uint8_t> bytes;
     tf::TraceReader probe;
     if (!LoadTrace(path, bytes, probe)) return kExitBad;
-    std::error_code failed;
-    std::filesystem::create_directories(output, failed);
-    if (failed) {
-        fprintf(stderr, "r3dtrace replay: cannot make %s: %s\n", output, failed.message().c_str());
-        return kExitBad;
-    }
+    FILE *manifest = OpenFrameList(output);
+    if (manifest == nullptr) return kExitBad;
     MesaReplay replay;
     if (!StartMesaReplay(replay, bytes)) {
         fprintf(stderr, "r3dtrace replay: %s\n", replay.glProblem.c_str());
-        return kExitBad;
-    }
-    std::string list = (std::filesystem::path(output) / "frames.txt").string();
-    FILE *manifest = fopen(list.c_str(), "w");
-    if (manifest == nullptr) {
-        fprintf(stderr, "r3dtrace replay: cannot write %s\n", list.c_str());
+        fclose(manifest);
         return kExitBad;
     }
     const bool several = TraceContextCount(bytes) > 1;

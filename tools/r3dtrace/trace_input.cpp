@@ -1,11 +1,30 @@
 // Loading traces for the commands.
 #include "trace_input.h"
 
+#include <errno.h>
 #include <stdio.h>
+#include <string.h>
 
+#include <filesystem>
 #include <set>
+#include <string>
+#include <system_error>
 
 namespace r3dtrace {
+
+FILE *OpenFrameList(const char *output) {
+    std::error_code failed;
+    std::filesystem::create_directories(output, failed);
+    if (failed) {
+        fprintf(stderr, "r3dtrace replay: cannot make %s: %s\n", output, failed.message().c_str());
+        return nullptr;
+    }
+    const std::string list = (std::filesystem::path(output) / "frames.txt").string();
+    FILE *manifest = fopen(list.c_str(), "w");
+    if (manifest == nullptr)
+        fprintf(stderr, "r3dtrace replay: cannot write %s: %s\n", list.c_str(), strerror(errno));
+    return manifest;
+}
 
 bool LoadTrace(const char *path, std::vector<uint8_t> &bytes, r3d::tracefile::TraceReader &reader) {
     char message[512];

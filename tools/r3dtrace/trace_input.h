@@ -3,6 +3,7 @@
 #pragma once
 
 #include <stdint.h>
+#include <stdio.h>
 
 #include <vector>
 
@@ -15,6 +16,10 @@ constexpr int kExitDiffer = 1;
 constexpr int kExitBad = 2;
 
 bool LoadTrace(const char *path, std::vector<uint8_t> &bytes, r3d::tracefile::TraceReader &reader);
+// A replay's output: the folder, made when missing, and its list of frames
+// (frames.txt) opened for writing; null after a line on standard error
+// naming what could not be made and why.
+FILE *OpenFrameList(const char *output);
 // The contexts a trace makes or finds open, as far as it reads.
 size_t TraceContextCount(const std::vector<uint8_t> &bytes);
 // The line for a trace whose reading stopped early.

@@ -7,13 +7,7 @@
 
 #include "platform/services/file_search.h"
 
-#ifdef _WIN32
-#include <process.h>
-#define ProcessId _getpid
-#else
-#include <unistd.h>
-#define ProcessId getpid
-#endif
+#include "doubles/process_id.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -57,7 +51,7 @@ const char *NameOf(ImageFormat format) {
 ImageFolder::ImageFolder() {
     const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
     // The process id keeps two test runs at once (two build folders) apart.
-    std::string name = std::string("r3d-images-") + std::to_string(ProcessId()) + "-" +
+    std::string name = std::string("r3d-images-") + std::to_string(TestProcessId()) + "-" +
                        test->test_suite_name() + "-" + test->name();
     for (char &c : name)
         if (c == '/') c = '-';

@@ -9,25 +9,9 @@
 
 #include "driver/overlay/bdf_font.h"
 
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
+#include "doubles/process_id.h"
 
 using namespace r3ddrv;
-
-namespace {
-
-long ProcessId() {
-#ifdef _WIN32
-    return static_cast<long>(_getpid());
-#else
-    return static_cast<long>(getpid());
-#endif
-}
-
-} // namespace
 
 std::string WriteFontFile(const std::string &text, const std::string &suffix) {
     const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -36,7 +20,7 @@ std::string WriteFontFile(const std::string &text, const std::string &suffix) {
         if (c == '/' || c == '\\') c = '_';
     // The process id keeps two builds testing at once apart.
     std::string path =
-        ::testing::TempDir() + name + "_" + std::to_string(ProcessId()) + "_" + suffix;
+        ::testing::TempDir() + name + "_" + std::to_string(TestProcessId()) + "_" + suffix;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     return path;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/trace/read_all.h"
+#include "platform/trace/trace_setting.h"
 #include "platform/trace/trace_hash.h"
 #include "render_target.h"
 
@@ -16,18 +17,6 @@ namespace r3d_test {
 namespace {
 
 namespace tf = r3d::tracefile;
-
-void SetTraceVariable(const std::string &path) {
-#ifdef _WIN32
-    _putenv_s("R3D_TRACE", path.c_str());
-#else
-    if (path.empty())
-        unsetenv("R3D_TRACE");
-    else
-        setenv("R3D_TRACE", path.c_str(), 1);
-#endif
-    r3d::ReloadTraceSetting();
-}
 
 // Traces to a file of its own for the test's lifetime.
 class TraceCapture : public ::testing::Test {

@@ -8,13 +8,7 @@
 #include <string>
 #include <system_error>
 
-#ifdef _WIN32
-#include <process.h>
-#define ProcessId _getpid
-#else
-#include <unistd.h>
-#define ProcessId getpid
-#endif
+#include "doubles/process_id.h"
 
 #include "platform/services/file_search.h"
 
@@ -27,8 +21,9 @@ namespace {
 class FileSearch : public testing::Test {
   protected:
     void SetUp() override {
-        root = (fs::path(testing::TempDir()) / ("r3d_file_search_" + std::to_string(ProcessId())))
-                   .generic_string();
+        root =
+            (fs::path(testing::TempDir()) / ("r3d_file_search_" + std::to_string(TestProcessId())))
+                .generic_string();
         std::error_code ignored;
         fs::remove_all(root, ignored);
     }

@@ -11,18 +11,12 @@
 
 #include "platform/trace/trace_reader.h"
 
-#ifdef _WIN32
-#include <process.h>
-#define R3D_TEST_PID _getpid()
-#else
-#include <unistd.h>
-#define R3D_TEST_PID getpid()
-#endif
+#include "doubles/process_id.h"
 
 namespace r3d_test {
 
 inline std::string TempTracePath(const std::string &name) {
-    return ::testing::TempDir() + "r3d_" + std::to_string(R3D_TEST_PID) + "_" + name;
+    return ::testing::TempDir() + "r3d_" + std::to_string(TestProcessId()) + "_" + name;
 }
 
 struct ReadBack {

@@ -12,23 +12,12 @@
 #include "commands.h"
 #include "platform/renderer/offscreen.h"
 #include "platform/trace/read_all.h"
+#include "platform/trace/trace_setting.h"
 #include "replay.h"
 #include "trace_input.h"
 
 namespace r3d_test {
 namespace {
-
-void SetTraceVariable(const std::string &path) {
-#ifdef _WIN32
-    _putenv_s("R3D_TRACE", path.c_str());
-#else
-    if (path.empty())
-        unsetenv("R3D_TRACE");
-    else
-        setenv("R3D_TRACE", path.c_str(), 1);
-#endif
-    r3d::ReloadTraceSetting();
-}
 
 // Two frames of a shaded triangle over a cleared frame, each read back and
 // presented; colour varies the clear colour.
