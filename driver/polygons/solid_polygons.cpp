@@ -4,9 +4,8 @@
 
 #include "polygon_states.h"
 #include "vertex_layouts.h"
-#include "driver/bindings/host_services.h"
+#include "driver/core/image_lookup.h"
 #include "driver/core/state_access.h"
-#include "driver/core/image_entries.h"
 
 namespace r3ddrv {
 
@@ -27,8 +26,7 @@ SolidVertices gSolidVertices;
 // channel's texture list draws the polygon untextured.
 const TextureEntry *FindTexture(Viewport *viewport, const struct Polygon *polygon) {
     if (polygon->textureId == 0) return nullptr;
-    return static_cast<const TextureEntry *>(
-        VGFindListItem(&StateOf(ChannelOf(viewport))->textures, polygon->textureId));
+    return FindTextureEntry(StateOf(ChannelOf(viewport)), polygon->textureId);
 }
 
 void SendTexture(R3dContext context, const TextureEntry *texture) {
