@@ -304,6 +304,23 @@ TEST_F(ImageLoadTest, ALoaderReportingAnEmptyImageGivesNoTexture) {
     EXPECT_EQ(TextureOf(1), nullptr);
 }
 
+// A texture the rendering library cannot make is a failed load, not a
+// texture entry with no texture behind it: 16, no upload, nothing kept, and
+// the decoded pixels released.
+TEST_F(ImageLoadTest, ATextureTheRendererCannotMakeIsAFailedLoad) {
+    Recorder().nextTexture = 0; // the next R3dNewTexture answers 0
+    Recorder().calls.clear();
+    EXPECT_EQ(Load(3, "sky.png", ImageKindTexture), ResultFileFailure);
+    EXPECT_EQ(TextureOf(3), nullptr);
+    EXPECT_TRUE(Recorder().Named("R3dLoadTexture").empty());
+    int32_t width = 0;
+    EXPECT_EQ(SizeOf(3, &width, &width), ResultNoSuchImage);
+    // The next attempt, with the renderer willing, loads.
+    EXPECT_EQ(Load(3, "sky.png", ImageKindTexture), ResultOk);
+    ASSERT_NE(TextureOf(3), nullptr);
+    EXPECT_NE(TextureOf(3)->texture, 0u);
+}
+
 TEST_F(ImageLoadTest, ANameThatCannotBeCopiedIsReadAgainAtTheNextLoad) {
     for (int32_t kind : {ImageKindBackground, ImageKindTexture}) {
         loaderCalls.clear();
