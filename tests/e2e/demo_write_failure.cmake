@@ -1,7 +1,8 @@
 # Run as a script: r3ddemo whose first frame cannot be written (a folder of
 # that name stands in the way) must stop with the system's reason and exit
-# status 1, count no frame as written, and leave the folder as it was and
-# no temporary file behind.
+# status 1, count only the frames that are on disk (the other writers may
+# finish later frames meanwhile), and leave the folder as it was and no
+# temporary file behind.
 #   cmake -DDEMO=... [-DEMULATOR=...] -DOUTPUT=... -P demo_write_failure.cmake
 file(REMOVE_RECURSE "${OUTPUT}")
 file(MAKE_DIRECTORY "${OUTPUT}/frames/frame_0000.png/kept")
@@ -14,8 +15,19 @@ endif()
 if(NOT err MATCHES "r3ddemo: cannot write [^\n]*frame_0000.png: [^\n]+\n")
   message(FATAL_ERROR "r3ddemo: no reason for the failed write:\n${err}")
 endif()
-if(out MATCHES "r3ddemo: [1-9][0-9]* frame")
-  message(FATAL_ERROR "r3ddemo counted frames it did not write:\n${out}")
+file(GLOB candidates "${OUTPUT}/frames/frame_*.png")
+set(on_disk 0)
+foreach(candidate IN LISTS candidates)
+  if(NOT IS_DIRECTORY "${candidate}")
+    math(EXPR on_disk "${on_disk} + 1")
+  endif()
+endforeach()
+set(counted 0)
+if(out MATCHES "r3ddemo: ([0-9]+) frames? ")
+  set(counted "${CMAKE_MATCH_1}")
+endif()
+if(NOT counted EQUAL on_disk)
+  message(FATAL_ERROR "r3ddemo counted ${counted} frames, ${on_disk} on disk:\n${out}")
 endif()
 if(NOT IS_DIRECTORY "${OUTPUT}/frames/frame_0000.png/kept")
   message(FATAL_ERROR "r3ddemo removed the folder in the way")
