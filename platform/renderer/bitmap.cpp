@@ -1,27 +1,54 @@
 // Bitmaps: 1 bit per pixel (the leftmost pixel in the high bit, set bits in
 // the drawing colour, clear bits leave the frame alone), clipped to the
 // frame; 32 bits per pixel (PackedColour) copied, clipped to the frame and,
-// with bit 0x400000, to the viewport rectangle. Depth is not touched.
+// with bit 0x400000, to the viewport rectangle. Depth is not touched. A
+// context drawing over threads queues a copy of the rows that land inside
+// (the caller may free its bits after the call).
 #include <string.h>
 
 #include "context_operations.h"
+#include "deferred_queue.h"
 #include "frame_colour.h"
 #include "r3d_result.h"
 
 namespace r3d {
 namespace {
 
-struct Window {
-    int64_t column0, column1, row0, row1; // source columns and rows that land inside
+// The part of a bitmap that lands inside the clip, and where: source rows
+// [row0, row1) and columns [column0, column1) of rows sourceBytes apart,
+// the first of them at frame row y + row0.
+struct BitmapJob {
+    uint32_t *frame;
+    size_t rowWords;
+    int64_t x, y;
+    int64_t column0, column1, row0, row1;
+    size_t sourceBytes;
+    int32_t bitsPerPixel;
+    uint32_t colour; // the frame word of set bits
 };
 
-Window VisiblePart(const ClipRect &clip, int64_t x, int64_t y, int64_t width, int64_t height) {
-    Window window;
-    window.column0 = clip.left > x ? clip.left - x : 0;
-    window.row0 = clip.top > y ? clip.top - y : 0;
-    window.column1 = clip.right - x < width ? clip.right - x : width;
-    window.row1 = clip.bottom - y < height ? clip.bottom - y : height;
-    return window;
+void DrawBitmapRows(const BitmapJob &job, const uint8_t *rows, int64_t row0, int64_t row1) {
+    for (int64_t row = row0; row < row1; ++row) {
+        const uint8_t *sourceRow = rows + static_cast<size_t>(row - job.row0) * job.sourceBytes;
+        uint32_t *target = job.frame + static_cast<size_t>(job.y + row) * job.rowWords +
+                           static_cast<size_t>(job.x + job.column0);
+        for (int64_t column = job.column0; column < job.column1; ++column, ++target) {
+            if (job.bitsPerPixel == 1) {
+                if ((sourceRow[column >> 3] & (0x80u >> (column & 7))) != 0) *target = job.colour;
+            } else {
+                uint32_t packed;
+                memcpy(&packed, sourceRow + column * 4, sizeof packed);
+                *target = FrameWordFromPacked(packed);
+            }
+        }
+    }
+}
+
+// A queued bitmap: the job, then its rows [row0, row1) packed.
+void DrawQueuedBitmap(const void *payload, int32_t top, int32_t bottom) {
+    const BitmapJob &job = *static_cast<const BitmapJob *>(payload);
+    const uint8_t *rows = static_cast<const uint8_t *>(payload) + sizeof(BitmapJob);
+    DrawBitmapRows(job, rows, top - job.y, bottom - job.y);
 }
 
 } // namespace
@@ -34,28 +61,40 @@ int32_t DrawBitmap(Context &context, int32_t bitsPerPixel, uint32_t width, uint3
     if (rowBytes < leastRow) return R3dErrorSize;
     if (bits == nullptr) return R3dErrorArgument;
 
-    ClipRect clip = DrawingRect(context, bitsPerPixel == 32);
-    Window visible = VisiblePart(clip, x, y, width, height);
-    if (visible.column0 >= visible.column1 || visible.row0 >= visible.row1) return R3dOk;
+    const ClipRect clip = DrawingRect(context, bitsPerPixel == 32);
+    BitmapJob job;
+    job.frame = context.drawBuffer;
+    job.rowWords = static_cast<size_t>(context.width);
+    job.x = x;
+    job.y = y;
+    job.column0 = clip.left > x ? clip.left - job.x : 0;
+    job.row0 = clip.top > y ? clip.top - job.y : 0;
+    job.column1 = clip.right - job.x < width ? clip.right - job.x : width;
+    job.row1 = clip.bottom - job.y < height ? clip.bottom - job.y : height;
+    if (job.column0 >= job.column1 || job.row0 >= job.row1) return R3dOk;
+    job.bitsPerPixel = bitsPerPixel;
+    job.colour = FrameWordFromPacked(context.state.drawColour);
 
     const uint8_t *source = static_cast<const uint8_t *>(bits);
-    uint32_t colour = FrameWordFromPacked(context.state.drawColour);
-    for (int64_t row = visible.row0; row < visible.row1; ++row) {
-        const uint8_t *sourceRow =
-            source + static_cast<size_t>(row) * static_cast<size_t>(rowBytes);
-        uint32_t *target = context.drawBuffer +
-                           static_cast<size_t>(y + row) * static_cast<size_t>(context.width) +
-                           static_cast<size_t>(x + visible.column0);
-        for (int64_t column = visible.column0; column < visible.column1; ++column, ++target) {
-            if (bitsPerPixel == 1) {
-                if ((sourceRow[column >> 3] & (0x80u >> (column & 7))) != 0) *target = colour;
-            } else {
-                uint32_t packed;
-                memcpy(&packed, sourceRow + column * 4, sizeof packed);
-                *target = FrameWordFromPacked(packed);
-            }
-        }
+    const uint8_t *firstRow =
+        source + static_cast<size_t>(job.row0) * static_cast<size_t>(rowBytes);
+    const size_t rows = static_cast<size_t>(job.row1 - job.row0);
+    const size_t packedBytes = static_cast<size_t>(leastRow);
+    const uint64_t pixels = rows * static_cast<uint64_t>(job.column1 - job.column0);
+    if (void *room = QueueCommand(context, DrawQueuedBitmap, static_cast<int32_t>(job.y + job.row0),
+                                  static_cast<int32_t>(job.y + job.row1),
+                                  sizeof(BitmapJob) + rows * packedBytes, pixels)) {
+        BitmapJob &queued = *static_cast<BitmapJob *>(room);
+        queued = job;
+        queued.sourceBytes = packedBytes;
+        uint8_t *copy = static_cast<uint8_t *>(room) + sizeof(BitmapJob);
+        for (size_t row = 0; row < rows; ++row)
+            memcpy(copy + row * packedBytes, firstRow + row * static_cast<size_t>(rowBytes),
+                   packedBytes);
+        return R3dOk;
     }
+    job.sourceBytes = static_cast<size_t>(rowBytes);
+    DrawBitmapRows(job, firstRow, job.row0, job.row1);
     return R3dOk;
 }
 

@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include "deferred_queue.h"
 #include "frame_split.h"
 #include "handle_table.h"
 #include "offscreen.h"
@@ -59,6 +60,8 @@ ClipRect DrawingRect(const Context &context, bool honoursViewport) {
 
 Context *FindContext(R3dContext handle) { return gContexts.Find(handle); }
 
+Context *ContextInSlot(uint32_t slot) { return gContexts.InSlot(slot); }
+
 R3dContext CreateContext(HDC deviceContext, int32_t width, int32_t height, int32_t option) {
     if (width <= 0 || height <= 0 || width > kMaxFrameSide || height > kMaxFrameSide) return 0;
     if (option != 0 && option != 1) return 0;
@@ -83,17 +86,21 @@ R3dContext CreateContext(HDC deviceContext, int32_t width, int32_t height, int32
     for (size_t i = 0; i < pixelCount; ++i)
         context->depthBuffer[i] = 1.0f;
     context->state = DefaultState(width, height, static_cast<uint32_t>(option));
-    // The split gives the same pixels as one thread; when it cannot start,
-    // the context draws on one thread.
-    int32_t threads = FrameThreadsFromEnvironment();
-    if (threads > 1) SetFrameThreads(*context, threads);
+    context->slot = (handle - 1) % 64;
+    context->threads = 1;
+    // Threads give the same pixels as one; without the memory for them the
+    // context draws on one thread.
+    SetContextThreads(*context, FrameThreadsFromEnvironment());
     return handle;
 }
 
 int32_t DeleteContext(R3dContext handle) {
-    Context *context = gContexts.Remove(handle);
+    Context *context = FindContext(handle);
     if (context == nullptr) return R3dErrorContext;
+    FlushContext(*context);
+    gContexts.Remove(handle);
     StopFrameSplit(*context);
+    DeleteDeferredQueue(context->deferred);
     FreeBuffers(context);
     free(context);
     return R3dOk;
@@ -114,9 +121,31 @@ int32_t SetBufferOption(Context &context, uint32_t option) {
     return R3dOk;
 }
 
+bool SetContextThreads(Context &context, int32_t threads) {
+    FlushContext(context);
+    StopFrameSplit(context);
+    DeleteDeferredQueue(context.deferred);
+    context.deferred = nullptr;
+    context.threads = 1;
+    if (threads <= 1) return true;
+    context.deferred = NewDeferredQueue();
+    if (context.deferred == nullptr) return false;
+    context.threads = threads > kMaxFrameThreads ? kMaxFrameThreads : threads;
+    return true;
+}
+
+bool StartContextThreads(Context &context) {
+    if (context.split != nullptr) return true;
+    if (context.threads <= 1) return false;
+    if (SetFrameThreads(context, context.threads)) return true;
+    context.threads = 1; // and the queue is drawn on the calling thread
+    return false;
+}
+
 bool SetRenderThreads(R3dContext handle, int32_t threads) {
     Context *context = FindContext(handle);
-    return context != nullptr && SetFrameThreads(*context, threads);
+    if (context == nullptr || !SetContextThreads(*context, threads)) return false;
+    return threads <= 1 || StartContextThreads(*context);
 }
 
 R3dContext CreateOffscreenContext(int32_t width, int32_t height, int32_t option) {
@@ -131,6 +160,7 @@ uint32_t PresentCount(R3dContext handle) {
 const uint32_t *ShownFrame(R3dContext handle) {
     Context *context = FindContext(handle);
     if (context == nullptr) return nullptr;
+    FlushContext(*context);
     return context->shownBuffer != nullptr ? context->shownBuffer : context->drawBuffer;
 }
 

@@ -47,6 +47,7 @@ struct RenderState {
 };
 
 struct FrameSplit;
+struct DeferredQueue;
 
 struct Context {
     int32_t width;
@@ -57,7 +58,10 @@ struct Context {
     HDC deviceContext;     // null for an off-screen context
     uint32_t presentCount;
     RenderState state;
-    FrameSplit *split; // the frame split over threads; null on one thread
+    uint32_t slot;           // in the context table: (handle - 1) % 64
+    int32_t threads;         // threads it draws with; above 1 it defers (deferred_queue.h)
+    DeferredQueue *deferred; // null on one thread, drawing at once
+    FrameSplit *split;       // the workers, started at the first flush that needs them
 };
 
 // Pixels x in [left, right), y in [top, bottom).
@@ -72,11 +76,23 @@ ClipRect FrameRect(const Context &context);
 ClipRect DrawingRect(const Context &context, bool honoursViewport);
 
 Context *FindContext(R3dContext handle);
+// The live context in a slot of the table, or null.
+Context *ContextInSlot(uint32_t slot);
 // A context of width x height pixels presenting to deviceContext (may be
 // null); 0 for a bad size or option, a full table or no memory.
 R3dContext CreateContext(HDC deviceContext, int32_t width, int32_t height, int32_t option);
 int32_t DeleteContext(R3dContext handle);
 // Code 3: switches between one and two colour buffers.
 int32_t SetBufferOption(Context &context, uint32_t option);
+
+// Draws with threads from now on (1: one thread, drawing at once), after
+// drawing what is queued. The workers start at the first flush that needs
+// them; false when the queue cannot be made (the context then draws at
+// once on one thread).
+bool SetContextThreads(Context &context, int32_t threads);
+// Starts the workers of a context that draws over threads, if not yet
+// running; false on one thread, or when they cannot start (the context
+// then goes on with one thread).
+bool StartContextThreads(Context &context);
 
 } // namespace r3d

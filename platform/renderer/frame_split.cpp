@@ -19,8 +19,6 @@
 #define R3D_FRAME_THREADS 0 // e.g. MinGW's win32 thread model: no std::thread
 #else
 #define R3D_FRAME_THREADS 1
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 #endif
 
@@ -47,11 +45,19 @@ struct RowRange {
 
 int32_t FrameThreadsFromEnvironment() {
 #if R3D_FRAME_THREADS
+    // Beyond this many the bands of a 1080-row frame get too thin to share
+    // out, and memory, not the cores, sets the pace.
+    constexpr int32_t kDefaultThreadCap = 16;
+    const unsigned cores = std::thread::hardware_concurrency();
+    const int32_t byDefault = cores == 0 ? 1
+                              : cores > static_cast<unsigned>(kDefaultThreadCap)
+                                  ? kDefaultThreadCap
+                                  : static_cast<int32_t>(cores);
     const char *text = getenv("R3D_THREADS");
-    if (text == nullptr || *text == '\0') return 1;
+    if (text == nullptr || *text == '\0') return byDefault;
     char *end = nullptr;
     long threads = strtol(text, &end, 10);
-    if (*end != '\0' || threads < 1) return 1;
+    if (*end != '\0' || threads < 1) return byDefault;
     return threads > kMaxFrameThreads ? kMaxFrameThreads : static_cast<int32_t>(threads);
 #else
     return 1;
@@ -76,19 +82,15 @@ struct FrameSplit {
     QueueFill fills[kMaxSplitQueues];
     std::thread *workers; // threads - 1 of them; worker 0 is the caller
     // The hand-over: the caller publishes task and argument, then bumps
-    // generation; workers spin on it for a while before they sleep on wake.
-    // Sleepers are counted so that the caller takes the mutex only when
-    // someone sleeps; likewise the caller's wait on done.
+    // generation and wakes the workers, which sleep on it (an atomic wait: a
+    // futex where there is one, no mutex to queue on) as soon as their part
+    // is done. The last worker to finish wakes the caller if it sleeps.
     void (*task)(void *argument, int32_t worker);
     void *argument;
     alignas(64) std::atomic<uint64_t> generation;
-    std::atomic<int32_t> sleepers;
     std::atomic<bool> stopping;
     alignas(64) std::atomic<int32_t> running; // workers still on the current task
-    std::atomic<bool> callerSleeps;
     alignas(64) std::atomic<int32_t> nextBand;
-    alignas(64) std::mutex mutex;
-    std::condition_variable wake, done;
 };
 
 namespace {
@@ -117,10 +119,9 @@ void DrawBands(void *argument, int32_t) {
     }
 }
 
-// How long a worker looks for the next task before it sleeps, and the
-// caller for the end of one: a call's rounds, and calls that follow one
-// another closely, then hand over without a sleep and a wake-up.
-constexpr auto kSpinTime = std::chrono::microseconds(200);
+// How long the caller looks for the end of a task before it sleeps: the
+// workers usually finish within a few microseconds of it.
+constexpr auto kCallerSpinTime = std::chrono::microseconds(50);
 
 inline void PauseSpin() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -128,48 +129,22 @@ inline void PauseSpin() {
 #endif
 }
 
-// Spins until ready() or kSpinTime has passed; ready()'s last answer.
-template <typename Ready> bool SpinFor(Ready &&ready) {
-    const auto until = std::chrono::steady_clock::now() + kSpinTime;
-    for (;;) {
-        for (int i = 0; i < 64; ++i) {
-            if (ready()) return true;
-            PauseSpin();
-        }
-        if (std::chrono::steady_clock::now() >= until) return ready();
-    }
-}
-
 void WorkerLoop(FrameSplit *split, int32_t worker) {
     uint64_t seen = 0;
     for (;;) {
-        auto posted = [&] {
-            return split->generation.load(std::memory_order_seq_cst) != seen ||
-                   split->stopping.load(std::memory_order_acquire);
-        };
-        if (!SpinFor(posted)) {
-            std::unique_lock<std::mutex> lock(split->mutex);
-            split->sleepers.fetch_add(1, std::memory_order_seq_cst);
-            split->wake.wait(lock, posted);
-            split->sleepers.fetch_sub(1, std::memory_order_relaxed);
-        }
+        split->generation.wait(seen, std::memory_order_acquire);
         if (split->stopping.load(std::memory_order_acquire)) return;
         seen = split->generation.load(std::memory_order_acquire);
         split->task(split->argument, worker);
-        if (split->running.fetch_sub(1, std::memory_order_seq_cst) == 1 &&
-            split->callerSleeps.load(std::memory_order_seq_cst)) {
-            std::lock_guard<std::mutex> lock(split->mutex);
-            split->done.notify_one();
-        }
+        if (split->running.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            split->running.notify_one();
     }
 }
 
 void DestroySplit(FrameSplit *split, int32_t startedWorkers) {
-    {
-        std::lock_guard<std::mutex> lock(split->mutex);
-        split->stopping.store(true, std::memory_order_release);
-    }
-    split->wake.notify_all();
+    split->stopping.store(true, std::memory_order_release);
+    split->generation.fetch_add(1, std::memory_order_release);
+    split->generation.notify_all();
     for (int32_t i = 0; i < startedWorkers; ++i)
         split->workers[i].join();
     delete[] split->workers;
@@ -230,18 +205,19 @@ void RunOnEveryWorker(FrameSplit &split, void (*task)(void *argument, int32_t wo
     split.task = task;
     split.argument = argument;
     split.running.store(split.threads - 1, std::memory_order_relaxed);
-    split.generation.fetch_add(1, std::memory_order_seq_cst);
-    if (split.sleepers.load(std::memory_order_seq_cst) != 0) {
-        std::lock_guard<std::mutex> lock(split.mutex);
-        split.wake.notify_all();
-    }
+    split.generation.fetch_add(1, std::memory_order_release);
+    split.generation.notify_all();
     task(argument, 0);
-    auto finished = [&] { return split.running.load(std::memory_order_seq_cst) == 0; };
-    if (SpinFor(finished)) return;
-    std::unique_lock<std::mutex> lock(split.mutex);
-    split.callerSleeps.store(true, std::memory_order_seq_cst);
-    split.done.wait(lock, finished);
-    split.callerSleeps.store(false, std::memory_order_relaxed);
+    const auto until = std::chrono::steady_clock::now() + kCallerSpinTime;
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (split.running.load(std::memory_order_acquire) == 0) return;
+            PauseSpin();
+        }
+        if (std::chrono::steady_clock::now() >= until) break;
+    }
+    for (int32_t left; (left = split.running.load(std::memory_order_acquire)) != 0;)
+        split.running.wait(left, std::memory_order_acquire);
 }
 
 void QueueTriangle(FrameSplit &split, int32_t queue, const TriangleSetup &setup, RowsFunction rows,

@@ -23,8 +23,9 @@ constexpr int32_t kMaxFrameThreads = 64;
 constexpr int32_t kQueuesPerThread = 4;
 constexpr int32_t kMaxSplitQueues = kMaxFrameThreads * kQueuesPerThread;
 
-// The number of threads R3D_THREADS asks for: 1 when unset, not a number or
-// where the build has no threads; at most kMaxFrameThreads.
+// The number of threads R3D_THREADS asks for, at most kMaxFrameThreads;
+// when unset or not a number, the machine's cores up to 16. 1 where the
+// build has no threads.
 int32_t FrameThreadsFromEnvironment();
 
 // Starts the split over threads workers (1 stops it). The queues and the

@@ -120,9 +120,13 @@ void DrawLinesInRows(void *argument, int32_t top, int32_t bottom) {
 
 } // namespace
 
+bool FillsTheWorkers(uint32_t size, uint32_t polygons) {
+    return uint64_t{polygons} * (size - 2) >= kSplitMinTriangles;
+}
+
 bool DrawPolygonsOverThreads(PrimitivePlan &plan, FrameSplit *split, uint32_t size,
                              uint32_t polygons) {
-    if (split == nullptr || polygons * (size - 2) < kSplitMinTriangles) return false;
+    if (split == nullptr || !FillsTheWorkers(size, polygons)) return false;
     return DrawPolygonsSplit(plan, *split, size, polygons);
 }
 

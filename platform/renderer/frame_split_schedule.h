@@ -9,6 +9,10 @@
 
 namespace r3d {
 
+// Whether a polygon call is large enough to be split over the workers by
+// itself; smaller ones are better deferred with their neighbours.
+bool FillsTheWorkers(uint32_t size, uint32_t polygons);
+
 // Draws the call's polygons of size vertices each over the split's workers
 // and returns true; false, having drawn nothing, when there is no split,
 // the call is too small to gain from it or one polygon could yield more

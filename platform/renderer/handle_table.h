@@ -24,6 +24,10 @@ template <typename Object, uint32_t SlotCount> struct HandleTable {
         return slot.generation == generation ? slot.object : nullptr;
     }
 
+    Object *InSlot(uint32_t index) const {
+        return index < SlotCount ? slots[index].object : nullptr;
+    }
+
     // The handle of a free slot now holding object, or 0 when the table is full.
     uint32_t Insert(Object *object) {
         for (uint32_t index = 0; index < SlotCount; ++index) {

@@ -26,7 +26,6 @@ void ReloadTraceSetting();
 // Puts a context's buffers back as a trace described them: each one given
 // (width x height words or floats) is copied in; a null one is left alone.
 // False for an unknown context.
-bool LoadContextBuffers(R3dContext context, const void *draw, const void *shown,
-                        const void *depth);
+bool LoadContextBuffers(R3dContext context, const void *draw, const void *shown, const void *depth);
 
 } // namespace r3d

@@ -1,9 +1,12 @@
 // R3dPrimitive behind the handle check: the count and array checks, the
 // choice of the per-pixel stage once per call, and the hand-over to the
-// assembly (primitive_assembly.h), over threads when the frame is split
-// (frame_split_schedule.h).
+// assembly (primitive_assembly.h). A context drawing over threads defers
+// the call (deferred_queue.h), or, for a call large enough to fill the
+// workers by itself, draws what is queued and then splits the call over
+// them (frame_split_schedule.h).
 #include "primitive.h"
 
+#include "deferred_queue.h"
 #include "frame_split_schedule.h"
 #include "primitive_assembly.h"
 #include "r3d_result.h"
@@ -93,15 +96,31 @@ int32_t DrawPrimitive(Context &context, int32_t primitive, int32_t format, uint3
     job.planeUse = PlaneUseOf(canonical);
     if (plan.clip.Empty()) return R3dOk;
 
+    const bool defers = context.deferred != nullptr;
+    if (defers && texture != nullptr) NoteTextureQueued(context, state.texture);
     if (linesOrPoints) {
-        if (!DrawLinesOrPointsOverThreads(plan, context.split, primitive, count))
+        if (defers) {
+            plan.deferTo = &context;
+            if (DeferLinesOrPoints(plan, primitive, count)) return R3dOk;
+            FlushContext(context);
+        }
+        FrameSplit *split = StartContextThreads(context) ? context.split : nullptr;
+        if (!DrawLinesOrPointsOverThreads(plan, split, primitive, count))
             DrawLinesOrPoints(plan, primitive, count, plan.clip.top, plan.clip.bottom);
         return R3dOk;
     }
 
     uint32_t size = primitive == R3dTriangle ? 3 : primitive == R3dQuad ? 4 : count;
-    if (!DrawPolygonsOverThreads(plan, context.split, size, count / size))
-        DrawPolygons(plan, size, count);
+    if (defers && !FillsTheWorkers(size, count / size)) {
+        plan.deferTo = &context;
+    } else if (defers) {
+        FlushContext(context);
+        if (StartContextThreads(context) &&
+            DrawPolygonsOverThreads(plan, context.split, size, count / size))
+            return R3dOk;
+        plan.deferTo = context.deferred != nullptr ? &context : nullptr;
+    }
+    DrawPolygons(plan, size, count);
     return R3dOk;
 }
 

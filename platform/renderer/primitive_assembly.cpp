@@ -2,6 +2,9 @@
 // triangle set-up makes a fan's inner edges seamless.
 #include "primitive_assembly.h"
 
+#include <string.h>
+
+#include "deferred_queue.h"
 #include "frame_split.h"
 #include "guard_band.h"
 #include "line_raster.h"
@@ -29,16 +32,53 @@ bool OutsideClip(const ScreenVertex &a, const ScreenVertex &b, const ScreenVerte
            above(a.y, b.y, c.y, static_cast<float>(clip.bottom));
 }
 
-// Draws the triangle now, or queues it when the frame is split over threads.
+struct DeferredTriangle {
+    TriangleSetup setup;
+    RowsFunction rows;
+    FragmentJob job;
+};
+
+void DrawDeferredTriangle(const void *payload, int32_t top, int32_t bottom) {
+    const DeferredTriangle &triangle = *static_cast<const DeferredTriangle *>(payload);
+    triangle.rows(triangle.job, triangle.setup, top, bottom);
+}
+
+// About the pixels a set-up triangle covers: half its rows times its width.
+uint64_t TriangleWork(const TriangleSetup &setup) {
+    const int64_t a = setup.top.x, b = setup.middle.x, c = setup.bottom.x;
+    const int64_t low = a < b ? (a < c ? a : c) : (b < c ? b : c);
+    const int64_t high = a > b ? (a > c ? a : c) : (b > c ? b : c);
+    const uint64_t columns = static_cast<uint64_t>((high - low) / kSubpixel) + 1;
+    return static_cast<uint64_t>(setup.endRow - setup.firstRow) * columns / 2 + 1;
+}
+
+void DeferTriangle(PrimitivePlan &plan, const TriangleSetup &setup) {
+    void *room = QueueCommand(*plan.deferTo, DrawDeferredTriangle, setup.firstRow, setup.endRow,
+                              sizeof(DeferredTriangle), TriangleWork(setup));
+    if (room == nullptr) { // no queue (it could not be made): at once, in order
+        plan.stage.rows(plan.job, setup, setup.firstRow, setup.endRow);
+        return;
+    }
+    DeferredTriangle &triangle = *static_cast<DeferredTriangle *>(room);
+    triangle.setup = setup;
+    triangle.rows = plan.stage.rows;
+    triangle.job = plan.job;
+}
+
+// Draws the triangle now, queues it for this call's split over threads, or
+// defers it to the context's queue.
 void EmitTriangle(PrimitivePlan &plan, const ScreenVertex &a, const ScreenVertex &b,
                   const ScreenVertex &c) {
-    if (plan.split == nullptr) {
+    if (plan.split == nullptr && plan.deferTo == nullptr) {
         DrawTriangle(a, b, c, plan.clip, plan.stage.rows, plan.job);
         return;
     }
     TriangleSetup setup;
-    if (SetUpTriangle(a, b, c, plan.clip, plan.job, setup))
+    if (!SetUpTriangle(a, b, c, plan.clip, plan.job, setup)) return;
+    if (plan.split != nullptr)
         QueueTriangle(*plan.split, plan.queue, setup, plan.stage.rows, plan.job);
+    else
+        DeferTriangle(plan, setup);
 }
 
 void FanTriangle(PrimitivePlan &plan, const ScreenVertex &a, const ScreenVertex &b,
@@ -152,6 +192,44 @@ void DrawLinesOrPoints(const PrimitivePlan &plan, int32_t primitive, uint32_t co
         }
     }
     sink.Flush();
+}
+
+namespace {
+
+// A queued point or line call: its plan, then its vertices packed at the
+// format's size.
+struct DeferredLines {
+    PrimitivePlan plan;
+    int32_t primitive;
+    uint32_t count;
+};
+
+void DrawDeferredLines(const void *payload, int32_t top, int32_t bottom) {
+    const DeferredLines &lines = *static_cast<const DeferredLines *>(payload);
+    DrawLinesOrPoints(lines.plan, lines.primitive, lines.count, top, bottom);
+}
+
+// A line's pixels are not counted ahead; a rough share per vertex.
+constexpr uint64_t kWorkPerLineVertex = 16;
+
+} // namespace
+
+bool DeferLinesOrPoints(const PrimitivePlan &plan, int32_t primitive, uint32_t count) {
+    const size_t vertexBytes = static_cast<size_t>(plan.array.format->size);
+    const size_t bytes = sizeof(DeferredLines) + vertexBytes * count;
+    void *room = QueueCommand(*plan.deferTo, DrawDeferredLines, plan.clip.top, plan.clip.bottom,
+                              bytes, uint64_t{count} * kWorkPerLineVertex);
+    if (room == nullptr) return false;
+    DeferredLines &lines = *static_cast<DeferredLines *>(room);
+    uint8_t *copy = static_cast<uint8_t *>(room) + sizeof(DeferredLines);
+    for (uint32_t i = 0; i < count; ++i)
+        memcpy(copy + i * vertexBytes, plan.array.bytes + i * plan.array.stride, vertexBytes);
+    lines.plan = plan;
+    lines.plan.array.bytes = copy;
+    lines.plan.array.stride = vertexBytes;
+    lines.primitive = primitive;
+    lines.count = count;
+    return true;
 }
 
 } // namespace r3d

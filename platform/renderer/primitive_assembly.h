@@ -19,8 +19,9 @@ struct FrameSplit;
 // How the primitives of one R3dPrimitive call are drawn, decided once per
 // call.
 struct PrimitivePlan {
-    FrameSplit *split; // null: triangles are drawn at once
+    FrameSplit *split; // null: triangles are drawn at once, or deferred
     int32_t queue;     // else the split's queue they go to
+    Context *deferTo;  // set-up triangles go to this context's deferred queue
     VertexArray array;
     PixelStage stage;
     FragmentJob job;
@@ -54,6 +55,11 @@ constexpr uint32_t kPolygonsAhead = 4;
 // The call's count vertices as polygons of size vertices each, in order, on
 // the calling thread.
 void DrawPolygons(PrimitivePlan &plan, uint32_t size, uint32_t count);
+
+// Queues the point or line call (with a copy of its vertices) on the
+// plan's deferred context; false, having queued nothing, when it is larger
+// than the whole queue.
+bool DeferLinesOrPoints(const PrimitivePlan &plan, int32_t primitive, uint32_t count);
 
 // The points or segments of a call, their pixels in rows [top, bottom) of
 // the plan's clip (rows outside are cut fragment by fragment, so a band

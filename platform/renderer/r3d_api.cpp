@@ -1,8 +1,12 @@
 // The library's exported calls: each finds its context by handle (an
 // unknown, deleted or 0 handle does nothing and reports R3dErrorContext),
-// does its work, then records itself when tracing is on (trace.h).
+// does its work, then records itself when tracing is on (trace.h). The calls
+// whose meaning depends on the pixels first draw what a context has queued
+// (deferred_queue.h): swaps, read-backs, and texture loads and frees (for
+// the contexts whose queues read the texture); deletion does so itself.
 #include "context.h"
 #include "context_operations.h"
+#include "deferred_queue.h"
 #include "primitive.h"
 #include "r3d_result.h"
 #include "texture.h"
@@ -82,6 +86,7 @@ R3D_API int32_t R3dClearBuffers(R3dContext context, int32_t mask) {
 
 R3D_API int32_t R3dSwapBuffers(R3dContext context, int32_t which) {
     Context *found = FindContext(context);
+    if (found != nullptr) FlushContext(*found);
     int32_t result = found != nullptr ? SwapBuffers(*found) : R3dErrorContext;
     if (trace::gOn) [[unlikely]]
         trace::SwapBuffers(context, which, result);
@@ -91,6 +96,7 @@ R3D_API int32_t R3dSwapBuffers(R3dContext context, int32_t which) {
 R3D_API int32_t R3dGetBuffers(R3dContext context, FrameBufferInfo *info, int32_t what,
                               int32_t flags) {
     Context *found = FindContext(context);
+    if (found != nullptr) FlushContext(*found);
     int32_t result = found != nullptr ? GetBuffers(*found, info, what, flags) : 0;
     if (trace::gOn) [[unlikely]]
         trace::GetBuffers(context, info, what, flags, result);
@@ -109,6 +115,7 @@ R3D_API R3dTexture R3dNewTexture(R3dContext context, int32_t reserved, int32_t b
 R3D_API int32_t R3dLoadTexture(R3dContext context, int32_t sourceBits, int32_t textureBits,
                                int32_t reserved0, int32_t width, int32_t height, int32_t pitch,
                                R3dTexture texture, int32_t reserved1, const void *pixels) {
+    if (FindContext(context) != nullptr) FlushContextsUsingTexture(texture);
     int32_t result =
         FindContext(context) != nullptr
             ? r3d::LoadTexture(texture, sourceBits, textureBits, width, height, pitch, pixels)
@@ -120,6 +127,7 @@ R3D_API int32_t R3dLoadTexture(R3dContext context, int32_t sourceBits, int32_t t
 }
 
 R3D_API int32_t R3dFreeTexture(R3dContext context, R3dTexture texture) {
+    if (FindContext(context) != nullptr) FlushContextsUsingTexture(texture);
     int32_t result = FindContext(context) != nullptr ? FreeTexture(texture) : R3dErrorContext;
     if (trace::gOn) [[unlikely]]
         trace::FreeTexture(context, texture, result);

@@ -74,6 +74,18 @@ int32_t FreeTexture(R3dTexture handle) {
     return R3dOk;
 }
 
+void MarkTextureQueued(R3dTexture handle, uint32_t contextSlot) {
+    if (Texture *texture = gTextures.Find(handle)) texture->queuedBy |= uint64_t{1} << contextSlot;
+}
+
+uint64_t TakeTextureQueuedSlots(R3dTexture handle) {
+    Texture *texture = gTextures.Find(handle);
+    if (texture == nullptr) return 0;
+    const uint64_t slots = texture->queuedBy;
+    texture->queuedBy = 0;
+    return slots;
+}
+
 TextureView ViewOf(const Texture &texture) {
     TextureView view;
     view.texels = texture.texels;

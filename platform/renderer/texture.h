@@ -16,6 +16,7 @@ constexpr int32_t kMaxTextureSide = 8192;
 struct Texture {
     int32_t width, height, widthShift;
     uint32_t *texels;
+    uint64_t queuedBy; // context slots whose deferred commands may read it
 };
 
 const Texture *FindTexture(R3dTexture handle);
@@ -25,6 +26,11 @@ R3dTexture NewTexture(int32_t bitsPerPixel, int32_t width, int32_t height);
 int32_t LoadTexture(R3dTexture handle, int32_t sourceBits, int32_t textureBits, int32_t width,
                     int32_t height, int32_t pitch, const void *pixels);
 int32_t FreeTexture(R3dTexture handle);
+
+// The context slots with deferred commands that may read the texture: one is
+// marked when a command reading it is queued; taking them clears the marks.
+void MarkTextureQueued(R3dTexture handle, uint32_t contextSlot);
+uint64_t TakeTextureQueuedSlots(R3dTexture handle);
 
 TextureView ViewOf(const Texture &texture);
 

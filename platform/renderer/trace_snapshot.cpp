@@ -3,11 +3,13 @@
 
 #include <string.h>
 
+#include "deferred_queue.h"
 #include "offscreen.h"
 
 namespace r3d::trace {
 
-void WriteContextSeen(tracefile::TraceWriter &writer, R3dContext handle, const Context &context) {
+void WriteContextSeen(tracefile::TraceWriter &writer, R3dContext handle, Context &context) {
+    FlushContext(context);
     namespace f = tracefile::context_seen;
     tracefile::Call call{};
     call.kind = tracefile::CallKind::ContextSeen;
@@ -44,6 +46,7 @@ namespace r3d {
 bool LoadContextBuffers(R3dContext handle, const void *draw, const void *shown, const void *depth) {
     Context *context = FindContext(handle);
     if (context == nullptr) return false;
+    FlushContext(*context); // what is queued was drawn before the buffers were put back
     size_t bytes = static_cast<size_t>(context->width) * static_cast<size_t>(context->height) * 4;
     if (draw != nullptr) memcpy(context->drawBuffer, draw, bytes);
     if (shown != nullptr && context->shownBuffer != nullptr)

@@ -8,6 +8,6 @@
 
 namespace r3d::trace {
 
-void WriteContextSeen(tracefile::TraceWriter &writer, R3dContext handle, const Context &context);
+void WriteContextSeen(tracefile::TraceWriter &writer, R3dContext handle, Context &context);
 
 } // namespace r3d::trace

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "demo_scenes.h"
+#include "doubles/process_id.h"
 #include "demo_session.h"
 #include "driver_library.h"
 #include "image_compare.h"
@@ -102,10 +103,13 @@ TEST_P(GoldenFrames, MatchesReference) {
     settings.height = kHeight;
     settings.frameCount = c.frameCount;
     // Painted anew for every case, so that the pictures always come from the
-    // current painting code; one folder per case, since ctest may run the
-    // cases at once.
+    // current painting code; one folder per case and process, since ctest
+    // may run the cases at once, and the same case on several numbers of
+    // threads.
     namespace fs = std::filesystem;
-    const std::string assets = (fs::path(R3D_E2E_ASSET_DIR) / CaseName(c)).string();
+    const std::string assets =
+        (fs::path(R3D_E2E_ASSET_DIR) / (CaseName(c) + "-" + std::to_string(TestProcessId())))
+            .string();
     std::error_code ignored;
     fs::remove_all(assets, ignored);
     settings.assetFolder = assets.c_str();
@@ -116,6 +120,7 @@ TEST_P(GoldenFrames, MatchesReference) {
     SessionReport report;
     char error[512] = "";
     ASSERT_TRUE(RunSession(driver, settings, &report, error, sizeof error)) << error;
+    fs::remove_all(assets, ignored);
     ASSERT_TRUE(capture.taken);
 
     const std::string name = CaseName(c);

@@ -23,6 +23,7 @@ foreach(case IN LISTS r3d_trace_golden_cases)
       -DSCENE=${scene}
       -DFRAME_COUNT=${count}
       -DFRAMES=${frames}
+      -DTHREADS=${R3D_TEST_THREAD_COUNTS_CSV}
       -DOUTPUT=${CMAKE_CURRENT_BINARY_DIR}/trace-golden/${scene}
       -P ${CMAKE_CURRENT_SOURCE_DIR}/trace_golden.cmake)
   set_tests_properties(e2e_trace_replay_matches_golden_${scene} PROPERTIES

@@ -146,14 +146,13 @@ std::vector<std::array<int32_t, 4>> Viewports(int32_t width, int32_t height) {
 }
 
 // Clears the context's buffers, filled with noise first, and compares them
-// with the expected frame; threads > 1 splits the frame.
+// with the expected frame, read after R3dGetBuffers has drawn what was
+// queued; threads > 1 queues the clears and draws them over the workers.
 void CheckClears(int32_t width, int32_t height, int32_t threads,
                  const std::vector<std::array<int32_t, 4>> &viewports) {
     const R3dContext handle = r3d::CreateOffscreenContext(width, height, 1);
     ASSERT_NE(handle, 0u);
-    if (threads > 1) {
-        ASSERT_TRUE(r3d::SetRenderThreads(handle, threads));
-    }
+    ASSERT_TRUE(r3d::SetRenderThreads(handle, threads));
     r3d::Context *context = r3d::FindContext(handle);
     ASSERT_NE(context, nullptr);
     const size_t words = static_cast<size_t>(width) * static_cast<size_t>(height);
@@ -173,6 +172,8 @@ void CheckClears(int32_t width, int32_t height, int32_t threads,
                 R3dSetState(handle, R3dViewportBottom, static_cast<uint32_t>(viewport[3]));
                 R3dSetState(handle, clipping ? R3dEnableBits : R3dDisableBits, R3dBitViewportClip);
                 ASSERT_EQ(R3dClearBuffers(handle, mask), R3dOk);
+                FrameBufferInfo info{};
+                ASSERT_EQ(R3dGetBuffers(handle, &info, 128, 0), 1);
                 const int32_t stored[4] = {context->state.viewportLeft, context->state.viewportTop,
                                            context->state.viewportRight,
                                            context->state.viewportBottom};
@@ -202,9 +203,9 @@ TEST(ClearLanes, ClearsOfSmallFramesMatchTheReference) {
         CheckClears(width, 5, 1, Viewports(width, 5));
 }
 
-// Frames past the sizes where the clear is shared by the workers (4 MB) and
-// where its stores stream (32 MB: the 2050 x 2050 frame's colour and depth),
-// with viewports whose rows fall inside bands.
+// Large frames, up to where the clear's stores stream (32 MB: the 2050 x
+// 2050 frame's colour and depth), on one thread and queued for four, with
+// viewports whose rows fall inside bands.
 TEST(ClearLanes, LargeClearsOnThreadsMatchTheReference) {
     const std::vector<std::array<int32_t, 4>> viewports = {
         {0, 0, 1283, 1290}, {-4, -4, 2000, 2000}, {1, 3, 1282, 1277}, {7, 65, 1000, 1100}};

@@ -1,0 +1,239 @@
+// Deferred drawing over threads: a context drawing with threads queues its
+// calls and draws them at the flush points. Whatever the number of threads,
+// the colour and depth buffers must be those of one thread drawing at once,
+// and nothing the caller owns may be read after its call returns: vertex
+// arrays and bitmap rows are scribbled over, and textures loaded again or
+// freed, right after the calls that use them.
+#include "render_target.h"
+
+#include "platform/renderer/context.h"
+#include "platform/renderer/deferred_queue.h"
+
+namespace r3d_test {
+namespace {
+
+constexpr int kSceneWidth = 97, kSceneHeight = 61;
+
+// A small deterministic generator, so that every run draws the same frame.
+struct Random {
+    uint32_t state;
+    uint32_t Next() {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    }
+    float Between(float low, float high) {
+        return low + (high - low) * static_cast<float>(Next() & 0xFFFF) / 65535.0f;
+    }
+    uint32_t Below(uint32_t bound) { return Next() % bound; }
+};
+
+struct Buffers {
+    std::vector<uint32_t> colour;
+    std::vector<float> depth;
+};
+
+// The buffers after a read-back, which draws whatever is queued.
+Buffers ReadBack(R3dContext context) {
+    FrameBufferInfo info{};
+    EXPECT_EQ(R3dGetBuffers(context, &info, 128, 0), 1);
+    const r3d::Context *state = r3d::FindContext(context);
+    const size_t words = static_cast<size_t>(kSceneWidth) * kSceneHeight;
+    return {std::vector<uint32_t>(state->drawBuffer, state->drawBuffer + words),
+            std::vector<float>(state->depthBuffer, state->depthBuffer + words)};
+}
+
+void Scribble(std::vector<float> &data) { std::fill(data.begin(), data.end(), -1.0e30f); }
+
+// One call of a random kind, with random state, in the frame or beyond it.
+void DrawSomething(R3dContext context, Random &random, R3dTexture texture) {
+    R3dSetState(context, R3dDisableBits, 0xFFFFFFFFu);
+    uint32_t bits = 0;
+    if (random.Below(2)) bits |= R3dBitGouraud;
+    if (random.Below(2)) bits |= R3dBitDepth;
+    if (random.Below(3) == 0) bits |= R3dBitBlend;
+    if (random.Below(4) == 0) bits |= R3dBitViewportClip;
+    if (random.Below(3) == 0) bits |= R3dBitTexture | R3dBitModulate | R3dBitBilinear;
+    R3dSetState(context, R3dEnableBits, bits);
+    R3dSetState(context, R3dTextureHandle, texture);
+    R3dSetState(context, R3dSourceBlend, random.Below(8));
+    R3dSetState(context, R3dDestinationBlend, random.Below(8));
+    R3dSetState(context, R3dDepthFunction, random.Below(8));
+    R3dSetState(context, R3dDrawColour, random.Next() | 0x40000000u);
+    R3dSetState(context, R3dViewportLeft, random.Below(40));
+    R3dSetState(context, R3dViewportTop, random.Below(30));
+    R3dSetState(context, R3dViewportRight, 40 + random.Below(60));
+    R3dSetState(context, R3dViewportBottom, 30 + random.Below(40));
+
+    const uint32_t kind = random.Below(8);
+    if (kind == 0) {
+        R3dSetState(context, R3dClearColour, random.Next());
+        const int32_t masks[] = {1, 4, 5};
+        ASSERT_EQ(R3dClearBuffers(context, masks[random.Below(3)]), R3dOk);
+        return;
+    }
+    if (kind == 1) { // a bitmap, 1 or 32 bits a pixel, its rows gone after the call
+        const bool oneBit = random.Below(2) != 0;
+        const uint16_t w = static_cast<uint16_t>(1 + random.Below(30));
+        const uint16_t h = static_cast<uint16_t>(1 + random.Below(20));
+        const int32_t rowBytes =
+            (oneBit ? (w + 7) / 8 : w * 4) + static_cast<int32_t>(random.Below(3));
+        std::vector<uint8_t> rows(static_cast<size_t>(rowBytes) * h);
+        for (uint8_t &byte : rows)
+            byte = static_cast<uint8_t>(random.Next());
+        const int32_t x = static_cast<int32_t>(random.Below(kSceneWidth + 20)) - 10;
+        const int32_t y = static_cast<int32_t>(random.Below(kSceneHeight + 20)) - 10;
+        ASSERT_EQ(
+            R3dBitmap(context, 0, oneBit ? 1 : 32, w, h, rowBytes, 0, 0, x, y, 0, rows.data()),
+            R3dOk);
+        std::fill(rows.begin(), rows.end(), uint8_t{0xA5});
+        return;
+    }
+    // Polygons, lines or points in format 7 (x, y, z, w, u, v, r, g, b, a).
+    const int32_t primitives[] = {R3dTriangle, R3dQuad,      R3dPolygon, R3dTriangle,
+                                  R3dPoints,   R3dLineStrip, R3dLineList};
+    const int32_t primitive = primitives[random.Below(7)];
+    uint32_t count = 0;
+    switch (primitive) {
+    case R3dTriangle:
+        count = 3 * (random.Below(4) == 0 ? 40 + random.Below(60) : 1 + random.Below(3));
+        break;
+    case R3dQuad: count = 4 * (1 + random.Below(30)); break;
+    case R3dPolygon: count = 3 + random.Below(6); break;
+    case R3dPoints: count = 1 + random.Below(200); break;
+    case R3dLineStrip: count = 2 + random.Below(20); break;
+    default: count = 2 * (1 + random.Below(100)); break;
+    }
+    std::vector<float> data;
+    const float cx = random.Between(-20.0f, kSceneWidth + 20.0f),
+                cy = random.Between(-20.0f, kSceneHeight + 20.0f);
+    const float reach = random.Below(4) == 0 ? 80.0f : 12.0f;
+    for (uint32_t i = 0; i < count; ++i) {
+        const float angle = 6.2831853f * static_cast<float>(i % 8) / 8.0f;
+        const bool convex = primitive == R3dPolygon;
+        const float x = convex ? cx + reach * std::cos(angle) : cx + random.Between(-reach, reach);
+        const float y = convex ? cy + reach * std::sin(angle) : cy + random.Between(-reach, reach);
+        data.insert(data.end(), {x, y, random.Between(0.0f, 1.0f), random.Between(0.5f, 2.0f),
+                                 random.Between(-1.0f, 2.0f), random.Between(-1.0f, 2.0f),
+                                 random.Between(0.0f, 1.0f), random.Between(0.0f, 1.0f),
+                                 random.Between(0.0f, 1.0f), random.Between(0.0f, 1.0f)});
+    }
+    ASSERT_EQ(R3dPrimitive(context, primitive, 7, static_cast<uint16_t>(count), 40, data.data()),
+              R3dOk);
+    Scribble(data);
+}
+
+std::vector<uint32_t> TexelsOf(uint32_t seed) {
+    std::vector<uint32_t> texels(64);
+    Random random{seed};
+    for (uint32_t &texel : texels)
+        texel = random.Next() | (random.Next() << 24);
+    return texels;
+}
+
+// A frame of many random calls, textures loaded again and freed between
+// them, read back a few times on the way.
+Buffers DrawScene(int32_t threads, uint32_t seed, int32_t calls) {
+    const R3dContext context = r3d::CreateOffscreenContext(kSceneWidth, kSceneHeight, 1);
+    EXPECT_NE(context, 0u);
+    EXPECT_TRUE(r3d::SetRenderThreads(context, threads));
+    Random random{seed};
+    R3dTexture texture = R3dNewTexture(context, 0, 32, 8, 8);
+    std::vector<uint32_t> texels = TexelsOf(seed);
+    EXPECT_EQ(R3dLoadTexture(context, 32, 32, 0, 8, 8, 32, texture, 0, texels.data()), R3dOk);
+    for (int32_t call = 0; call < calls; ++call) {
+        DrawSomething(context, random, texture);
+        if (random.Below(16) == 0) { // new texels over the ones queued draws read
+            texels = TexelsOf(random.Next());
+            EXPECT_EQ(R3dLoadTexture(context, 32, 32, 0, 8, 8, 32, texture, 0, texels.data()),
+                      R3dOk);
+        } else if (random.Below(16) == 0) { // and a texture freed under them
+            EXPECT_EQ(R3dFreeTexture(context, texture), R3dOk);
+            texture = R3dNewTexture(context, 0, 32, 8, 8);
+            texels = TexelsOf(random.Next());
+            EXPECT_EQ(R3dLoadTexture(context, 32, 32, 0, 8, 8, 32, texture, 0, texels.data()),
+                      R3dOk);
+        } else if (random.Below(40) == 0) {
+            ReadBack(context);
+        }
+    }
+    Buffers result = ReadBack(context);
+    R3dFreeTexture(context, texture);
+    R3dDeleteRC(context);
+    return result;
+}
+
+void ExpectSame(const Buffers &got, const Buffers &want, const std::string &what) {
+    for (size_t i = 0; i < want.colour.size(); ++i) {
+        ASSERT_EQ(got.colour[i], want.colour[i]) << what << ": colour of pixel " << i;
+        ASSERT_EQ(0, std::memcmp(&got.depth[i], &want.depth[i], sizeof(float)))
+            << what << ": depth of pixel " << i;
+    }
+}
+
+TEST(DeferredDrawing, ScenesOfEveryKindOfCallMatchOneThreadDrawingAtOnce) {
+    for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+        const Buffers once = DrawScene(1, seed, 300);
+        for (int32_t threads : {2, 3, 8, 16})
+            ExpectSame(DrawScene(threads, seed, 300), once,
+                       "seed " + std::to_string(seed) + ", " + std::to_string(threads) +
+                           " threads");
+    }
+}
+
+// Far more commands than the queue holds: it flushes when full, mid-call
+// too, and the order holds across the flushes.
+TEST(DeferredDrawing, AQueueFilledManyTimesOverKeepsTheOrder) {
+    const Buffers once = DrawScene(1, 99u, 20000);
+    ExpectSame(DrawScene(4, 99u, 20000), once, "20000 calls on 4 threads");
+}
+
+class DeferredFlushes : public RenderTarget {
+  protected:
+    void SetUp() override {
+        Open(kSceneWidth, kSceneHeight, 0);
+        ASSERT_TRUE(r3d::SetRenderThreads(context, 4));
+    }
+    uint32_t Queued() const { return r3d::QueuedCommandCount(*r3d::FindContext(context)); }
+    void DrawQuad() {
+        const std::vector<float> quad = {0, 0, 0.5f, 60, 0, 0.5f, 60, 40, 0.5f, 0, 40, 0.5f};
+        ASSERT_EQ(Draw(R3dQuad, 1, quad, 3), R3dOk);
+    }
+};
+
+// A swap presents the queued drawing, and the calls that do not depend on
+// the pixels leave the queue alone.
+TEST_F(DeferredFlushes, ASwapShowsWhatWasQueued) {
+    R3dSetState(context, R3dDrawColour, Packed(10, 20, 30));
+    DrawQuad();
+    R3dSetState(context, R3dDrawColour, Packed(200, 0, 0));
+    EXPECT_EQ(R3dGetState(context, 1), 0u);
+    EXPECT_EQ(Queued(), 2u); // the quadrilateral's two triangles
+    ASSERT_EQ(R3dSwapBuffers(context, 4), R3dOk);
+    EXPECT_EQ(Queued(), 0u);
+    EXPECT_EQ(r3d::ShownFrame(context)[0], 0x000A141Eu);
+    EXPECT_EQ(r3d::ShownFrame(context)[static_cast<size_t>(kSceneWidth) * 45], 0u);
+}
+
+// Deleting a context with queued drawing, and freeing a texture a queued
+// draw reads, leave nothing behind and touch no freed memory.
+TEST_F(DeferredFlushes, DeletionAndFreedTexturesWithDrawingQueued) {
+    const R3dTexture texture = R3dNewTexture(context, 0, 32, 1, 1);
+    const uint32_t texel = Packed(1, 2, 3);
+    ASSERT_EQ(R3dLoadTexture(context, 32, 32, 0, 1, 1, 4, texture, 0, &texel), R3dOk);
+    R3dSetState(context, R3dTextureHandle, texture);
+    Enable(R3dBitTexture);
+    const std::vector<float> quad = {0,  0,  0.5f, 1, 0, 0, 60, 0,  0.5f, 1, 1, 0,
+                                     60, 40, 0.5f, 1, 1, 1, 0,  40, 0.5f, 1, 0, 1};
+    ASSERT_EQ(Draw(R3dQuad, 5, quad, 6), R3dOk);
+    EXPECT_EQ(Queued(), 2u); // the quadrilateral's two triangles
+    ASSERT_EQ(R3dFreeTexture(context, texture), R3dOk);
+    EXPECT_EQ(Queued(), 0u);
+    EXPECT_EQ(Pixel(5, 5), 0x00010203u);
+    DrawQuad();
+    EXPECT_EQ(Queued(), 2u); // the quadrilateral's two triangles
+    EXPECT_EQ(R3dDeleteRC(context), R3dOk);
+    context = 0;
+}
+
+} // namespace
+} // namespace r3d_test
