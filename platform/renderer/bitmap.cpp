@@ -3,11 +3,14 @@
 // frame; 32 bits per pixel (PackedColour) copied, clipped to the frame and,
 // with bit 0x400000, to the viewport rectangle. Depth is not touched. A
 // context drawing over threads queues a copy of the rows that land inside
-// (the caller may free its bits after the call).
+// (the caller may free its bits after the call); a bitmap larger than the
+// whole queue (a background image at a large size) is drawn at once, tile
+// by tile over the workers, from the caller's rows.
 #include <string.h>
 
 #include "context_operations.h"
 #include "deferred_queue.h"
+#include "frame_split.h"
 #include "frame_colour.h"
 #include "r3d_result.h"
 
@@ -49,6 +52,19 @@ void DrawQueuedBitmap(const void *payload, int32_t top, int32_t bottom) {
     const BitmapJob &job = *static_cast<const BitmapJob *>(payload);
     const uint8_t *rows = static_cast<const uint8_t *>(payload) + sizeof(BitmapJob);
     DrawBitmapRows(job, rows, top - job.y, bottom - job.y);
+}
+
+struct SharedBitmap {
+    const BitmapJob *job;
+    const uint8_t *rows; // the caller's, from row0 on
+};
+
+void DrawSharedBitmapTile(void *argument, int32_t top, int32_t bottom) {
+    const SharedBitmap &shared = *static_cast<const SharedBitmap *>(argument);
+    const BitmapJob &job = *shared.job;
+    const int64_t row0 = top - job.y > job.row0 ? top - job.y : job.row0;
+    const int64_t row1 = bottom - job.y < job.row1 ? bottom - job.y : job.row1;
+    DrawBitmapRows(job, shared.rows, row0, row1);
 }
 
 } // namespace
@@ -94,6 +110,11 @@ int32_t DrawBitmap(Context &context, int32_t bitsPerPixel, uint32_t width, uint3
         return R3dOk;
     }
     job.sourceBytes = static_cast<size_t>(rowBytes);
+    if (context.deferred != nullptr && StartContextThreads(context)) {
+        SharedBitmap shared{&job, firstRow};
+        RunOverTiles(*context.split, DrawSharedBitmapTile, &shared);
+        return R3dOk;
+    }
     DrawBitmapRows(job, firstRow, job.row0, job.row1);
     return R3dOk;
 }

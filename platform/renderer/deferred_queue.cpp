@@ -108,7 +108,7 @@ void FlushContext(Context &context) {
     DeferredQueue *queue = context.deferred;
     if (queue == nullptr || queue->count == 0) return;
     if (queue->work >= kSharedFlushWork && StartContextThreads(context))
-        RunOverBands(*context.split, DrawQueuedBand, queue);
+        RunOverTiles(*context.split, DrawQueuedBand, queue);
     else
         DrawQueuedRows(*queue, 0, context.height);
     queue->count = 0;

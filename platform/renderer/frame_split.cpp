@@ -26,7 +26,7 @@ namespace r3d {
 
 namespace {
 
-constexpr int32_t kMinBandShift = 2, kMaxBandShift = 6;
+constexpr int32_t kMinBandShift = 2, kMaxBandShift = 6, kMaxTileShift = 5;
 constexpr uint32_t kQueuedPerContext = 32768; // triangles over all the queues
 
 struct QueuedTriangle {
@@ -75,6 +75,7 @@ struct alignas(64) QueueFill {
 struct FrameSplit {
     int32_t threads;
     int32_t bandShift, bands;
+    int32_t tileShift, tiles; // the deferred queue's finer bands (RunOverTiles)
     int32_t queueCount;
     uint32_t capacity;      // triangles per queue
     QueuedTriangle *queues; // queueCount queues of capacity each
@@ -167,6 +168,14 @@ bool SetFrameThreads(Context &context, int32_t threads) {
         --shift;
     split->bandShift = shift;
     split->bands = (context.height + (1 << shift) - 1) >> shift;
+    // A flush draws a whole frame's mix of calls at once, unevenly spread
+    // over the rows: about eight tiles per worker even out the load, at the
+    // price of each tile walking the whole queue.
+    shift = kMaxTileShift;
+    while (shift > kMinBandShift && (context.height >> shift) < 8 * threads)
+        --shift;
+    split->tileShift = shift;
+    split->tiles = (context.height + (1 << shift) - 1) >> shift;
     split->queueCount = threads * kQueuesPerThread;
     split->capacity = kQueuedPerContext / static_cast<uint32_t>(split->queueCount);
     const size_t queued =
@@ -238,6 +247,7 @@ struct BandTask {
     FrameSplit *split;
     void (*draw)(void *argument, int32_t top, int32_t bottom);
     void *argument;
+    int32_t shift, count;
 };
 
 void RunBands(void *argument, int32_t) {
@@ -245,8 +255,8 @@ void RunBands(void *argument, int32_t) {
     FrameSplit &split = *task.split;
     for (;;) {
         int32_t band = split.nextBand.fetch_add(1, std::memory_order_relaxed);
-        if (band >= split.bands) return;
-        task.draw(task.argument, band << split.bandShift, (band + 1) << split.bandShift);
+        if (band >= task.count) return;
+        task.draw(task.argument, band << task.shift, (band + 1) << task.shift);
     }
 }
 
@@ -254,7 +264,14 @@ void RunBands(void *argument, int32_t) {
 
 void RunOverBands(FrameSplit &split, void (*draw)(void *argument, int32_t top, int32_t bottom),
                   void *argument) {
-    BandTask task{&split, draw, argument};
+    BandTask task{&split, draw, argument, split.bandShift, split.bands};
+    split.nextBand.store(0, std::memory_order_relaxed);
+    RunOnEveryWorker(split, RunBands, &task);
+}
+
+void RunOverTiles(FrameSplit &split, void (*draw)(void *argument, int32_t top, int32_t bottom),
+                  void *argument) {
+    BandTask task{&split, draw, argument, split.tileShift, split.tiles};
     split.nextBand.store(0, std::memory_order_relaxed);
     RunOnEveryWorker(split, RunBands, &task);
 }
@@ -287,6 +304,9 @@ void RunOnEveryWorker(FrameSplit &, void (*task)(void *, int32_t), void *argumen
 void QueueTriangle(FrameSplit &, int32_t, const TriangleSetup &, RowsFunction,
                    const FragmentJob &) {}
 void RunOverBands(FrameSplit &, void (*draw)(void *, int32_t, int32_t), void *argument) {
+    draw(argument, 0, kMaxFrameSide);
+}
+void RunOverTiles(FrameSplit &, void (*draw)(void *, int32_t, int32_t), void *argument) {
     draw(argument, 0, kMaxFrameSide);
 }
 void DrawQueues(FrameSplit &) {}

@@ -51,6 +51,10 @@ void QueueTriangle(FrameSplit &split, int32_t queue, const TriangleSetup &setup,
 // the bands taken by the workers one at a time; returns when all are done.
 void RunOverBands(FrameSplit &split, void (*draw)(void *argument, int32_t top, int32_t bottom),
                   void *argument);
+// The same over finer bands (tiles of whole rows, about eight per worker),
+// for the deferred queue's flush.
+void RunOverTiles(FrameSplit &split, void (*draw)(void *argument, int32_t top, int32_t bottom),
+                  void *argument);
 // Draws the queues, band by band over the workers, and empties them.
 void DrawQueues(FrameSplit &split);
 // Empties the queues from queue on without drawing them.

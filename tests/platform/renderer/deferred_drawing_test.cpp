@@ -187,6 +187,38 @@ TEST(DeferredDrawing, AQueueFilledManyTimesOverKeepsTheOrder) {
     ExpectSame(DrawScene(4, 99u, 20000), once, "20000 calls on 4 threads");
 }
 
+// A bitmap larger than the whole queue is drawn at once over the workers,
+// between the drawing queued before it and after it.
+TEST(DeferredDrawing, ABitmapLargerThanTheQueueKeepsItsPlaceInTheOrder) {
+    constexpr int kWide = 1024, kHigh = 600;
+    std::vector<uint32_t> image(static_cast<size_t>(kWide) * kHigh);
+    Random random{7u};
+    for (uint32_t &pixel : image)
+        pixel = random.Next();
+    auto draw = [&](int32_t threads) {
+        const R3dContext context = r3d::CreateOffscreenContext(kWide, kHigh, 1);
+        EXPECT_TRUE(r3d::SetRenderThreads(context, threads));
+        const std::vector<float> before = {0, 0, 0.5f, 900, 0, 0.5f, 0, 500, 0.5f};
+        const std::vector<float> after = {100, 100, 0.5f, 1000, 90, 0.5f, 500, 590, 0.5f};
+        R3dSetState(context, R3dDrawColour, Packed(200, 10, 10));
+        EXPECT_EQ(R3dPrimitive(context, R3dTriangle, 1, 3, 12, before.data()), R3dOk);
+        EXPECT_EQ(
+            R3dBitmap(context, 0, 32, kWide, kHigh - 3, kWide * 4, 0, 0, 0, 2, 0, image.data()),
+            R3dOk);
+        R3dSetState(context, R3dDrawColour, Packed(10, 200, 10));
+        EXPECT_EQ(R3dPrimitive(context, R3dTriangle, 1, 3, 12, after.data()), R3dOk);
+        FrameBufferInfo info{};
+        EXPECT_EQ(R3dGetBuffers(context, &info, 128, 0), 1);
+        const uint32_t *pixels = static_cast<const uint32_t *>(info.pixels);
+        std::vector<uint32_t> frame(pixels, pixels + static_cast<size_t>(kWide) * kHigh);
+        R3dDeleteRC(context);
+        return frame;
+    };
+    const std::vector<uint32_t> once = draw(1);
+    EXPECT_EQ(once[5], 0x00C80A0Au); // row 0: the first triangle shows
+    EXPECT_TRUE(draw(8) == once);
+}
+
 class DeferredFlushes : public RenderTarget {
   protected:
     void SetUp() override {
