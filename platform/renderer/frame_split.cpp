@@ -14,6 +14,7 @@
 #include <new>
 
 #include "context.h"
+#include "wake_word.h"
 
 #if defined(__GLIBCXX__) && !defined(_GLIBCXX_HAS_GTHREADS)
 #define R3D_FRAME_THREADS 0 // e.g. MinGW's win32 thread model: no std::thread
@@ -83,14 +84,14 @@ struct FrameSplit {
     QueueFill fills[kMaxSplitQueues];
     std::thread *workers; // threads - 1 of them; worker 0 is the caller
     // The hand-over: the caller publishes task and argument, then bumps
-    // generation and wakes the workers, which sleep on it (an atomic wait: a
-    // futex where there is one, no mutex to queue on) as soon as their part
-    // is done. The last worker to finish wakes the caller if it sleeps.
+    // generation and wakes the workers, which sleep on it (wake_word.h) as
+    // soon as their part is done. The last worker to finish wakes the
+    // caller if it sleeps.
     void (*task)(void *argument, int32_t worker);
     void *argument;
-    alignas(64) std::atomic<uint64_t> generation;
+    alignas(64) WakeWord<uint32_t> generation;
     std::atomic<bool> stopping;
-    alignas(64) std::atomic<int32_t> running; // workers still on the current task
+    alignas(64) WakeWord<int32_t> running; // workers still on the current task
     alignas(64) std::atomic<int32_t> nextBand;
 };
 
@@ -131,21 +132,21 @@ inline void PauseSpin() {
 }
 
 void WorkerLoop(FrameSplit *split, int32_t worker) {
-    uint64_t seen = 0;
+    uint32_t seen = 0;
     for (;;) {
-        split->generation.wait(seen, std::memory_order_acquire);
+        split->generation.WaitWhile(seen);
         if (split->stopping.load(std::memory_order_acquire)) return;
-        seen = split->generation.load(std::memory_order_acquire);
+        seen = split->generation.value.load(std::memory_order_acquire);
         split->task(split->argument, worker);
-        if (split->running.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            split->running.notify_one();
+        if (split->running.value.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            split->running.WakeAll();
     }
 }
 
 void DestroySplit(FrameSplit *split, int32_t startedWorkers) {
     split->stopping.store(true, std::memory_order_release);
-    split->generation.fetch_add(1, std::memory_order_release);
-    split->generation.notify_all();
+    split->generation.value.fetch_add(1, std::memory_order_release);
+    split->generation.WakeAll();
     for (int32_t i = 0; i < startedWorkers; ++i)
         split->workers[i].join();
     delete[] split->workers;
@@ -213,20 +214,20 @@ void RunOnEveryWorker(FrameSplit &split, void (*task)(void *argument, int32_t wo
                       void *argument) {
     split.task = task;
     split.argument = argument;
-    split.running.store(split.threads - 1, std::memory_order_relaxed);
-    split.generation.fetch_add(1, std::memory_order_release);
-    split.generation.notify_all();
+    split.running.value.store(split.threads - 1, std::memory_order_relaxed);
+    split.generation.value.fetch_add(1, std::memory_order_release);
+    split.generation.WakeAll();
     task(argument, 0);
     const auto until = std::chrono::steady_clock::now() + kCallerSpinTime;
     for (;;) {
         for (int i = 0; i < 64; ++i) {
-            if (split.running.load(std::memory_order_acquire) == 0) return;
+            if (split.running.value.load(std::memory_order_acquire) == 0) return;
             PauseSpin();
         }
         if (std::chrono::steady_clock::now() >= until) break;
     }
-    for (int32_t left; (left = split.running.load(std::memory_order_acquire)) != 0;)
-        split.running.wait(left, std::memory_order_acquire);
+    for (int32_t left; (left = split.running.value.load(std::memory_order_acquire)) != 0;)
+        split.running.WaitWhile(left);
 }
 
 void QueueTriangle(FrameSplit &split, int32_t queue, const TriangleSetup &setup, RowsFunction rows,
