@@ -1,7 +1,7 @@
-// The spans without blending four pixels at a time in SSE2, the only
-// vector instructions every target has: untextured and textured (nearest or
-// bilinear, the texel replacing or modulating the colour), flat or Gouraud,
-// with or without the depth test and the alpha test. Each lane computes
+// The spans four pixels at a time in SSE2, the only vector instructions
+// every target has: untextured and textured (nearest or bilinear, the texel
+// replacing or modulating the colour), flat or Gouraud, with or without the
+// depth test, the alpha test and blending (blend_sse2.h). Each lane computes
 // exactly what the scalar loop does for its pixel: the same float
 // operations in the same order for depth and texture coordinates, the same
 // 16.16 integer ramps for colour, the same floor and wrap for texel
@@ -17,6 +17,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "blend_sse2.h"
 #include "channel_ramp.h"
 #include "context.h"
 #include "fragment_job.h"
@@ -41,12 +42,13 @@ struct DepthPassMasks {
     return _mm_srli_epi32(_mm_add_epi32(RampLanes(ramp, k), _mm_set1_epi32(0x8000)), 16);
 }
 
-// The combinations drawn here; the others keep the scalar loop.
-constexpr bool HasSse2Span(PipelineKey key) { return key.blend == BlendMode::Off; }
+// The combinations drawn here: all of them (frames narrower than four
+// pixels keep the scalar loop).
+constexpr bool HasSse2Span(PipelineKey) { return true; }
 
-// Multiply255 of each texel's red, green and blue with the colour word's,
-// on 16-bit channels: x * y + 128 and the sum after it stay below 2^16.
-[[gnu::always_inline]] inline __m128i ModulateLanes(__m128i texel, __m128i colour) {
+// Multiply255 of each byte of the texels with the colour words', on 16-bit
+// channels: x * y + 128 and the sum after it stay below 2^16.
+[[gnu::always_inline]] inline __m128i ModulateChannels(__m128i texel, __m128i colour) {
     const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
     auto multiply = [&](__m128i x, __m128i y) __attribute__((always_inline)) {
         const __m128i product = _mm_add_epi16(_mm_mullo_epi16(x, y), half);
@@ -54,7 +56,12 @@ constexpr bool HasSse2Span(PipelineKey key) { return key.blend == BlendMode::Off
     };
     const __m128i low = multiply(_mm_unpacklo_epi8(texel, zero), _mm_unpacklo_epi8(colour, zero));
     const __m128i high = multiply(_mm_unpackhi_epi8(texel, zero), _mm_unpackhi_epi8(colour, zero));
-    return _mm_and_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(0x00FFFFFF));
+    return _mm_packus_epi16(low, high);
+}
+
+// The same for red, green and blue, the alpha left 0.
+[[gnu::always_inline]] inline __m128i ModulateLanes(__m128i texel, __m128i colour) {
+    return _mm_and_si128(ModulateChannels(texel, colour), _mm_set1_epi32(0x00FFFFFF));
 }
 
 // UnitsToFixed in four lanes: 0 for NaN and values not above 0.
@@ -66,10 +73,13 @@ constexpr bool HasSse2Span(PipelineKey key) { return key.blend == BlendMode::Off
                                                 _mm_andnot_si128(full, scaled)));
 }
 
-// RampOf for red, green and blue together: the same operations lane by lane.
+// RampOf for red, green and blue (and alpha, in the fourth lane) together:
+// the same operations lane by lane.
+template <int Channels>
 [[gnu::always_inline]] inline void ColourRampsOf(__m128 atOrigin, __m128 perX, __m128 perY,
                                                  float dx, float dy, int32_t count,
-                                                 ChannelRamp ramps[3]) {
+                                                 ChannelRamp (&ramps)[Channels]) {
+    static_assert(Channels == 3 || Channels == 4);
     const __m128 first = _mm_add_ps(_mm_add_ps(atOrigin, _mm_mul_ps(perY, _mm_set1_ps(dy))),
                                     _mm_mul_ps(perX, _mm_set1_ps(dx)));
     const __m128 last =
@@ -87,7 +97,7 @@ constexpr bool HasSse2Span(PipelineKey key) { return key.blend == BlendMode::Off
     alignas(16) int32_t starts[4], steps[4];
     _mm_store_si128(reinterpret_cast<__m128i *>(starts), start);
     _mm_store_si128(reinterpret_cast<__m128i *>(steps), step);
-    for (int channel = 0; channel < 3; ++channel)
+    for (int channel = 0; channel < Channels; ++channel)
         ramps[channel] = {starts[channel], steps[channel]};
 }
 
@@ -95,26 +105,30 @@ constexpr bool HasSse2Span(PipelineKey key) { return key.blend == BlendMode::Off
 // per row (stores to the buffers could alias the job, so the compiler
 // would not hoist it).
 struct Sse2Triangle {
-    __m128 colourAtOrigin, colourPerX, colourPerY; // red, green, blue, 0
-    __m128i flatWord;
+    __m128 colourAtOrigin, colourPerX, colourPerY; // red, green, blue, alpha (blending) or 0
+    __m128i flatWord;                              // with the alpha on top when blending
     __m128 depthStep, sStep, tStep, qStep;
     DepthPassMasks passes;
     __m128i alphaReference;
+    BlendFactors blend; // the general blend's
 };
 
 template <uint32_t Code>
 [[gnu::always_inline]] inline Sse2Triangle PrepareSse2(const FragmentJob &job) {
     constexpr PipelineKey key = DecodePipeline(Code);
+    constexpr bool blending = key.blend != BlendMode::Off;
     const Interpolants &at = job.at;
     Sse2Triangle shared{};
     if constexpr (key.gouraud) {
+        const Plane alpha = blending ? at.alpha : Plane{};
         shared.colourAtOrigin =
-            _mm_set_ps(0.0f, at.blue.atOrigin, at.green.atOrigin, at.red.atOrigin);
-        shared.colourPerX = _mm_set_ps(0.0f, at.blue.perX, at.green.perX, at.red.perX);
-        shared.colourPerY = _mm_set_ps(0.0f, at.blue.perY, at.green.perY, at.red.perY);
+            _mm_set_ps(alpha.atOrigin, at.blue.atOrigin, at.green.atOrigin, at.red.atOrigin);
+        shared.colourPerX = _mm_set_ps(alpha.perX, at.blue.perX, at.green.perX, at.red.perX);
+        shared.colourPerY = _mm_set_ps(alpha.perY, at.blue.perY, at.green.perY, at.red.perY);
     }
-    shared.flatWord = _mm_set1_epi32(
-        static_cast<int32_t>(FrameWord(job.flat.red, job.flat.green, job.flat.blue)));
+    shared.flatWord =
+        _mm_set1_epi32(static_cast<int32_t>(FrameWord(job.flat.red, job.flat.green, job.flat.blue) |
+                                            (blending ? job.flat.alpha << 24 : 0u)));
     if constexpr (key.depth) {
         shared.depthStep = _mm_set1_ps(at.depth.perX);
         shared.passes = {MaskIf((job.depthFunction & kDepthFarther) != 0),
@@ -129,6 +143,7 @@ template <uint32_t Code>
         shared.alphaReference = _mm_set1_epi32(
             static_cast<int32_t>(job.alphaReference < 255u ? job.alphaReference : 255u));
     }
+    if constexpr (key.blend == BlendMode::General) shared.blend = BlendFactorsOf(job);
     return shared;
 }
 
@@ -141,6 +156,7 @@ template <uint32_t Code>
                                             int32_t y, int32_t x0, int32_t x1) {
     constexpr PipelineKey key = DecodePipeline(Code);
     constexpr bool textured = key.filter != TextureFilter::None;
+    constexpr bool blending = key.blend != BlendMode::Off;
     const int32_t count = x1 - x0;
     const Interpolants &at = job.at;
     const float dx = static_cast<float>(x0 - at.originX);
@@ -149,16 +165,18 @@ template <uint32_t Code>
     uint32_t *colourRow = job.colour + rowStart;
     float *depthRow = job.depth + rowStart;
 
-    ChannelRamp ramps[3] = {};
+    ChannelRamp ramps[blending ? 4 : 3] = {};
     if constexpr (key.gouraud)
         ColourRampsOf(shared.colourAtOrigin, shared.colourPerX, shared.colourPerY, dx, dy, count,
                       ramps);
     const ChannelRamp &red = ramps[0], &green = ramps[1], &blue = ramps[2];
+    const ChannelRamp &alpha = ramps[blending ? 3 : 0];
     const __m128i flatWord = shared.flatWord;
     const __m128 depthStep = shared.depthStep, sStep = shared.sStep, tStep = shared.tStep,
                  qStep = shared.qStep;
     const DepthPassMasks passes = shared.passes;
     const __m128i alphaReference = shared.alphaReference;
+    const BlendFactors blend = shared.blend;
     __m128 depthStart = _mm_setzero_ps();
     if constexpr (key.depth)
         depthStart = _mm_set1_ps(at.depth.atOrigin + at.depth.perY * dy + at.depth.perX * dx);
@@ -171,14 +189,21 @@ template <uint32_t Code>
     }
     const __m128i laneIndex = _mm_set_epi32(3, 2, 1, 0);
 
-    // The interpolated or flat colour of pixels x0 + k .. x0 + k + 3.
+    // The interpolated or flat colour of pixels x0 + k .. x0 + k + 3, the
+    // alpha on top when blending reads it.
     auto colourWord = [&](int32_t k) __attribute__((always_inline)) {
-        if constexpr (key.gouraud)
-            return _mm_or_si128(_mm_or_si128(_mm_slli_epi32(RampChannel(red, k), 16),
-                                             _mm_slli_epi32(RampChannel(green, k), 8)),
-                                RampChannel(blue, k));
-        else
+        if constexpr (key.gouraud) {
+            const __m128i word =
+                _mm_or_si128(_mm_or_si128(_mm_slli_epi32(RampChannel(red, k), 16),
+                                          _mm_slli_epi32(RampChannel(green, k), 8)),
+                             RampChannel(blue, k));
+            if constexpr (blending)
+                return _mm_or_si128(word, _mm_slli_epi32(RampChannel(alpha, k), 24));
+            else
+                return word;
+        } else {
             return flatWord;
+        }
     };
 
     // Pixels x0 + k .. x0 + k + 3, those of valid lanes drawn.
@@ -224,8 +249,12 @@ template <uint32_t Code>
             if constexpr (key.alphaTest)
                 write = _mm_and_si128(write,
                                       _mm_cmpgt_epi32(_mm_srli_epi32(texel, 24), alphaReference));
-            if constexpr (key.modulate)
+            if constexpr (key.modulate && blending)
+                word = ModulateChannels(texel, colourWord(k));
+            else if constexpr (key.modulate)
                 word = ModulateLanes(texel, colourWord(k));
+            else if constexpr (blending)
+                word = texel;
             else
                 word = _mm_and_si128(texel, _mm_set1_epi32(0x00FFFFFF));
         } else {
@@ -237,6 +266,7 @@ template <uint32_t Code>
                                            _mm_andnot_ps(writeDepth, stored)));
         }
         __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i *>(colour));
+        if constexpr (blending) word = BlendLanes<key.blend>(word, old, blend);
         _mm_storeu_si128(reinterpret_cast<__m128i *>(colour),
                          _mm_or_si128(_mm_and_si128(write, word), _mm_andnot_si128(write, old)));
     };

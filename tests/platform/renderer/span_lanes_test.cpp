@@ -26,16 +26,21 @@ using r3d::PipelineKey;
 using r3d::Plane;
 using r3d::TextureFilter;
 using r3d_test::lanes::Bits;
+using r3d_test::lanes::DepthPlane;
 using r3d_test::lanes::FloatFromBits;
 using r3d_test::lanes::Frame;
+using r3d_test::lanes::FrameWithDepths;
 using r3d_test::lanes::Hash;
+using r3d_test::lanes::kDepthPlanes;
+using r3d_test::lanes::kInfinity;
+using r3d_test::lanes::kNaN;
+using r3d_test::lanes::kStoredDepths;
 using r3d_test::lanes::MakeFrame;
+using r3d_test::lanes::NameOf;
 using r3d_test::lanes::Placement;
 using r3d_test::lanes::SpanLanesMatch;
 using r3d_test::lanes::SpanPlacements;
-
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
+using r3d_test::lanes::StoredDepth;
 
 constexpr uint32_t Untextured(bool gouraud, bool depth) {
     return EncodePipeline(
@@ -75,72 +80,6 @@ const ColourPlanes kColourPlanes[] = {
     {"not finite", {kNaN, 1.0f, 0.0f}, {kInfinity, 0.0f, 0.0f}, {10.0f, -kInfinity, 0.0f}},
     {"huge steps", {1e30f, -3e30f, 1.0f}, {-1e20f, 1e21f, 0.0f}, {3.0e9f, -1.0e9f, 5.0f}},
 };
-
-struct DepthPlane {
-    const char *name;
-    Plane depth;
-};
-
-const DepthPlane kDepthPlanes[] = {
-    {"inside", {0.5f, 0.07f, -0.2f}},     {"through 1", {0.8f, 0.13f, 0.05f}},
-    {"through 0", {0.2f, -0.11f, 0.1f}},  {"flat 0", {0.0f, 0.0f, 0.0f}},
-    {"flat 1", {1.0f, 0.0f, 0.0f}},       {"negative zero", {-0.0f, -0.0f, 0.0f}},
-    {"not a number", {kNaN, 0.1f, 0.0f}}, {"infinite step", {0.5f, kInfinity, 0.0f}},
-};
-
-// The fragment depth the scalar loop computes for pixel x of a span that
-// starts at x0, before the clamp.
-float FragmentDepth(const FragmentJob &job, const Placement &placement, int32_t x) {
-    const r3d::Plane &plane = job.at.depth;
-    const float dx = static_cast<float>(placement.x0 - job.at.originX);
-    const float dy = static_cast<float>(placement.y - job.at.originY);
-    const float start = plane.atOrigin + plane.perY * dy + plane.perX * dx;
-    return start + plane.perX * static_cast<float>(x - placement.x0);
-}
-
-enum class StoredDepth { Random, Equal, OneUnitAway, Special };
-
-const StoredDepth kStoredDepths[] = {StoredDepth::Random, StoredDepth::Equal,
-                                     StoredDepth::OneUnitAway, StoredDepth::Special};
-
-const char *NameOf(StoredDepth stored) {
-    switch (stored) {
-    case StoredDepth::Random: return "random stored depths";
-    case StoredDepth::Equal: return "stored depths equal to the fragment's";
-    case StoredDepth::OneUnitAway: return "stored depths one unit in the last place away";
-    default: return "special stored depths";
-    }
-}
-
-// The stored depths of the span's row: the frame's own, or made from the
-// fragment's (clamped, as the test compares it).
-Frame FrameWithDepths(const FragmentJob &job, const Placement &placement, StoredDepth stored) {
-    Frame frame = MakeFrame(placement.frameWidth, static_cast<uint32_t>(placement.x0 * 31));
-    if (stored == StoredDepth::Random) return frame;
-    const float specials[] = {
-        kNaN, -0.0f, 0.0f, 1.0f, 2.0f, -1.0f, kInfinity, -kInfinity, FloatFromBits(1), 0.5f};
-    for (int32_t x = 0; x < placement.frameWidth; ++x) {
-        const float fragment = r3d::pipeline::ClampDepth(FragmentDepth(job, placement, x));
-        float &depth = frame.depth[static_cast<size_t>(placement.y * placement.frameWidth + x)];
-        switch (stored) {
-        case StoredDepth::Equal: depth = fragment; break;
-        case StoredDepth::OneUnitAway: {
-            // Alternately nearer, equal and farther by the least step.
-            const uint32_t bits = Bits(fragment);
-            const int32_t phase = x % 3;
-            if (phase == 1 || bits == 0)
-                depth = fragment;
-            else
-                depth = FloatFromBits(phase == 0 ? bits - 1 : bits + 1);
-            break;
-        }
-        default:
-            depth = specials[static_cast<size_t>(x) % (sizeof specials / sizeof specials[0])];
-            break;
-        }
-    }
-    return frame;
-}
 
 template <uint32_t Code> void ExpectUntexturedSpans() {
     constexpr PipelineKey key = r3d::DecodePipeline(Code);
