@@ -48,7 +48,7 @@ void DrawBitmapRows(const BitmapJob &job, const uint8_t *rows, int64_t row0, int
 }
 
 // A queued bitmap: the job, then its rows [row0, row1) packed.
-void DrawQueuedBitmap(const void *payload, int32_t top, int32_t bottom) {
+void DrawQueuedBitmap(const void *payload, int32_t top, int32_t bottom, bool) {
     const BitmapJob &job = *static_cast<const BitmapJob *>(payload);
     const uint8_t *rows = static_cast<const uint8_t *>(payload) + sizeof(BitmapJob);
     DrawBitmapRows(job, rows, top - job.y, bottom - job.y);

@@ -23,9 +23,13 @@ struct QueuedClear {
     bool streaming;
 };
 
-void ClearQueuedRows(const void *payload, int32_t top, int32_t bottom) {
+// A large clear streams past the caches only when nothing queued after it
+// draws on its rows in this flush; otherwise each tile's rows stay in the
+// cache for the drawing that follows.
+void ClearQueuedRows(const void *payload, int32_t top, int32_t bottom, bool last) {
     const QueuedClear &clear = *static_cast<const QueuedClear *>(payload);
-    ClearRows(clear.job, std::max(top, clear.top), std::min(bottom, clear.bottom), clear.streaming);
+    ClearRows(clear.job, std::max(top, clear.top), std::min(bottom, clear.bottom),
+              clear.streaming && last);
 }
 
 } // namespace

@@ -85,7 +85,7 @@ void DrawQueuedRows(const DeferredQueue &queue, int32_t top, int32_t bottom) {
         if (span.first >= bottom || span.end <= top) continue;
         queue.commands[i].draw(queue.block + queue.commands[i].offset,
                                span.first > top ? span.first : top,
-                               span.end < bottom ? span.end : bottom);
+                               span.end < bottom ? span.end : bottom, i + 1 == queue.count);
     }
 }
 

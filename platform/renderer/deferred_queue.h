@@ -24,8 +24,8 @@ struct Context;
 struct DeferredQueue;
 
 // Draws a queued command's pixels in rows [top, bottom), which lie within
-// the rows it was queued for.
-using CommandRows = void (*)(const void *payload, int32_t top, int32_t bottom);
+// the rows it was queued for; last when it is the queue's last command.
+using CommandRows = void (*)(const void *payload, int32_t top, int32_t bottom, bool last);
 
 // The queue of a context drawing over threads; null when memory runs out.
 DeferredQueue *NewDeferredQueue();

@@ -38,7 +38,7 @@ struct DeferredTriangle {
     FragmentJob job;
 };
 
-void DrawDeferredTriangle(const void *payload, int32_t top, int32_t bottom) {
+void DrawDeferredTriangle(const void *payload, int32_t top, int32_t bottom, bool) {
     const DeferredTriangle &triangle = *static_cast<const DeferredTriangle *>(payload);
     triangle.rows(triangle.job, triangle.setup, top, bottom);
 }
@@ -204,7 +204,7 @@ struct DeferredLines {
     uint32_t count;
 };
 
-void DrawDeferredLines(const void *payload, int32_t top, int32_t bottom) {
+void DrawDeferredLines(const void *payload, int32_t top, int32_t bottom, bool) {
     const DeferredLines &lines = *static_cast<const DeferredLines *>(payload);
     DrawLinesOrPoints(lines.plan, lines.primitive, lines.count, top, bottom);
 }

@@ -65,6 +65,7 @@ bool TimeOurs(const std::vector<uint8_t> &bytes, int32_t threads, int repeat, Fr
     for (int run = 0; run < repeat; ++run) {
         Replay replay;
         if (!StartReplay(replay, bytes, threads)) return false;
+        replay.checkFrames = false;
         ReplayFrame frame{};
         size_t index = 0;
         Clock::time_point start = Clock::now();

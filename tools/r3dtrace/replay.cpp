@@ -29,6 +29,8 @@ R3dTexture MapTexture(const Replay &replay, int64_t recorded) {
 
 const void *Aligned(Replay &replay, int64_t blob) {
     tf::BlobView view = tf::TraceBlob(replay.reader, blob);
+    if (view.size > 0 && reinterpret_cast<uintptr_t>(view.bytes) % alignof(uint32_t) == 0)
+        return view.bytes;
     replay.scratch.resize(view.size / 4 + 1);
     if (view.size > 0) memcpy(replay.scratch.data(), view.bytes, view.size);
     return replay.scratch.data();
@@ -203,8 +205,10 @@ bool ReplayCall(Replay &replay, const tf::TraceCall &traced, ReplayFrame *frame)
         frame->height = static_cast<int32_t>(v[f::kHeight]);
         frame->pixels = pixels;
         frame->recordedHash = static_cast<uint64_t>(v[f::kFrame]);
-        frame->replayedHash = tf::HashBytes(pixels, static_cast<size_t>(frame->width) *
-                                                        static_cast<size_t>(frame->height) * 4);
+        frame->replayedHash =
+            replay.checkFrames ? tf::HashBytes(pixels, static_cast<size_t>(frame->width) *
+                                                           static_cast<size_t>(frame->height) * 4)
+                               : frame->recordedHash;
         return true;
     }
     case tf::CallKind::GetBuffers: {
@@ -227,8 +231,11 @@ bool ReplayCall(Replay &replay, const tf::TraceCall &traced, ReplayFrame *frame)
         frame->height = info.height;
         frame->pixels = static_cast<const uint32_t *>(info.pixels);
         frame->recordedHash = static_cast<uint64_t>(v[f::kFrame]);
-        frame->replayedHash = tf::HashBytes(info.pixels, static_cast<size_t>(info.width) *
-                                                             static_cast<size_t>(info.height) * 4);
+        frame->replayedHash =
+            replay.checkFrames
+                ? tf::HashBytes(info.pixels, static_cast<size_t>(info.width) *
+                                                 static_cast<size_t>(info.height) * 4)
+                : frame->recordedHash;
         return true;
     }
     case tf::CallKind::NewTexture: {

@@ -30,6 +30,10 @@ struct ReplayFrame {
 struct Replay {
     r3d::tracefile::TraceReader reader;
     int32_t threads = 0; // 0: each context's default
+    // Each frame's pixels hashed and compared with the recording's; the
+    // benchmark turns it off, as it is no part of drawing the frame (and
+    // Mesa's side has nothing like it).
+    bool checkFrames = true;
     std::unordered_map<uint32_t, R3dContext> contexts;
     std::unordered_map<uint32_t, R3dTexture> textures;
     std::vector<uint32_t> scratch; // a data block, aligned for the renderer
