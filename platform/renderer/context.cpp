@@ -90,7 +90,7 @@ R3dContext CreateContext(HDC deviceContext, int32_t width, int32_t height, int32
     context->threads = 1;
     // Threads give the same pixels as one; without the memory for them the
     // context draws on one thread.
-    SetContextThreads(*context, FrameThreadsFromEnvironment());
+    SetContextThreads(*context, FrameThreadsForFrame(width, height));
     return handle;
 }
 

@@ -44,25 +44,53 @@ struct RowRange {
 
 } // namespace
 
+#if R3D_FRAME_THREADS
+namespace {
+
+// R3D_THREADS as a number of threads, or 0 when it gives none.
+int32_t ThreadsAskedFor() {
+    const char *text = getenv("R3D_THREADS");
+    if (text == nullptr || *text == '\0') return 0;
+    char *end = nullptr;
+    long threads = strtol(text, &end, 10);
+    if (*end != '\0' || threads < 1) return 0;
+    return threads > kMaxFrameThreads ? kMaxFrameThreads : static_cast<int32_t>(threads);
+}
+
+// Frames below this many pixels draw at once on the calling thread unless
+// R3D_THREADS asks otherwise: a whole frame of them is less work than
+// handing it over, and queueing it costs a little (the showcase at 160 x
+// 120, queued and drawn by the caller: 0.24..0.25 ms a frame against
+// 0.23..0.25 at once; at 320 x 240 sixteen threads drew it in 0.26..0.29 ms
+// against 0.59..0.71 on one).
+constexpr int64_t kSharedFrameArea = 48 * 1024;
+
+} // namespace
+#endif
+
 int32_t FrameThreadsFromEnvironment() {
 #if R3D_FRAME_THREADS
-    // Beyond this many the bands of a 1080-row frame get too thin to share
+    if (int32_t asked = ThreadsAskedFor()) return asked;
+    // Beyond this many the tiles of a 1080-row frame get too thin to share
     // out, and memory, not the cores, sets the pace.
     constexpr int32_t kDefaultThreadCap = 16;
     const unsigned cores = std::thread::hardware_concurrency();
-    const int32_t byDefault = cores == 0 ? 1
-                              : cores > static_cast<unsigned>(kDefaultThreadCap)
-                                  ? kDefaultThreadCap
-                                  : static_cast<int32_t>(cores);
-    const char *text = getenv("R3D_THREADS");
-    if (text == nullptr || *text == '\0') return byDefault;
-    char *end = nullptr;
-    long threads = strtol(text, &end, 10);
-    if (*end != '\0' || threads < 1) return byDefault;
-    return threads > kMaxFrameThreads ? kMaxFrameThreads : static_cast<int32_t>(threads);
+    return cores == 0                                         ? 1
+           : cores > static_cast<unsigned>(kDefaultThreadCap) ? kDefaultThreadCap
+                                                              : static_cast<int32_t>(cores);
 #else
     return 1;
 #endif
+}
+
+int32_t FrameThreadsForFrame(int32_t width, int32_t height) {
+#if R3D_FRAME_THREADS
+    if (ThreadsAskedFor() == 0 && int64_t{width} * height < kSharedFrameArea) return 1;
+#else
+    (void)width;
+    (void)height;
+#endif
+    return FrameThreadsFromEnvironment();
 }
 
 #if R3D_FRAME_THREADS

@@ -27,6 +27,10 @@ constexpr int32_t kMaxSplitQueues = kMaxFrameThreads * kQueuesPerThread;
 // when unset or not a number, the machine's cores up to 16. 1 where the
 // build has no threads.
 int32_t FrameThreadsFromEnvironment();
+// The threads a new context of width x height draws with: R3D_THREADS when
+// it gives a number; without one, the machine's cores, except that a frame
+// too small to share out draws at once on the calling thread.
+int32_t FrameThreadsForFrame(int32_t width, int32_t height);
 
 // Starts the split over threads workers (1 stops it). The queues and the
 // workers are made here, once; false when they cannot be (the context then

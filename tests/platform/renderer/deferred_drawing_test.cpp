@@ -6,8 +6,11 @@
 // freed, right after the calls that use them.
 #include "render_target.h"
 
+#include <stdlib.h>
+
 #include "platform/renderer/context.h"
 #include "platform/renderer/deferred_queue.h"
+#include "platform/renderer/frame_split.h"
 
 namespace r3d_test {
 namespace {
@@ -217,6 +220,59 @@ TEST(DeferredDrawing, ABitmapLargerThanTheQueueKeepsItsPlaceInTheOrder) {
     const std::vector<uint32_t> once = draw(1);
     EXPECT_EQ(once[5], 0x00C80A0Au); // row 0: the first triangle shows
     EXPECT_TRUE(draw(8) == once);
+}
+
+// R3D_THREADS for the test's length, or unset with an empty value; the
+// setting the test found is put back.
+class ThreadsVariable {
+  public:
+    explicit ThreadsVariable(const char *value) {
+        const char *found = getenv("R3D_THREADS");
+        had_ = found != nullptr;
+        if (had_) old_ = found;
+        Set(value);
+    }
+    ~ThreadsVariable() { Set(had_ ? old_.c_str() : ""); }
+
+  private:
+    static void Set(const char *value) {
+#ifdef _WIN32
+        _putenv_s("R3D_THREADS", value);
+#else
+        if (*value == '\0')
+            unsetenv("R3D_THREADS");
+        else
+            setenv("R3D_THREADS", value, 1);
+#endif
+    }
+    bool had_ = false;
+    std::string old_;
+};
+
+// Without R3D_THREADS a frame too small to share out draws at once and a
+// larger one with the machine's cores; a number given is obeyed at every
+// size.
+TEST(DeferredDrawing, FramesTooSmallToShareDrawAtOnceUnlessThreadsAreAskedFor) {
+    constexpr int32_t kCores = -1; // the machine's default
+    struct Case {
+        const char *variable;
+        int32_t width, height;
+        int32_t threads;
+    };
+    const Case cases[] = {
+        {"", 160, 120, 1},  {"", 220, 224, kCores}, {"3", 160, 120, 3},      {"3", 1, 1, 3},
+        {"1", 640, 480, 1}, {"x", 160, 120, 1},     {"x", 640, 480, kCores},
+    };
+    for (const Case &c : cases) {
+        ThreadsVariable setting(c.variable);
+        const int32_t expected =
+            c.threads == kCores ? r3d::FrameThreadsFromEnvironment() : c.threads;
+        const R3dContext context = r3d::CreateOffscreenContext(c.width, c.height, 1);
+        ASSERT_NE(context, 0u);
+        EXPECT_EQ(r3d::FindContext(context)->threads, expected)
+            << "R3D_THREADS=\"" << c.variable << "\", " << c.width << "x" << c.height;
+        R3dDeleteRC(context);
+    }
 }
 
 class DeferredFlushes : public RenderTarget {
