@@ -8,6 +8,7 @@
 // by tile over the workers, from the caller's rows.
 #include <string.h>
 
+#include "bitmap_rows.h"
 #include "context_operations.h"
 #include "deferred_queue.h"
 #include "frame_split.h"
@@ -30,20 +31,23 @@ struct BitmapJob {
     uint32_t colour; // the frame word of set bits
 };
 
+// Set bits of one 1-bit row in the drawing colour, clear ones left alone.
+void PaintBitRow(const uint8_t *sourceRow, uint32_t *target, int64_t column0, int64_t column1,
+                 uint32_t colour) {
+    for (int64_t column = column0; column < column1; ++column, ++target)
+        if ((sourceRow[column >> 3] & (0x80u >> (column & 7))) != 0) *target = colour;
+}
+
 void DrawBitmapRows(const BitmapJob &job, const uint8_t *rows, int64_t row0, int64_t row1) {
     for (int64_t row = row0; row < row1; ++row) {
         const uint8_t *sourceRow = rows + static_cast<size_t>(row - job.row0) * job.sourceBytes;
         uint32_t *target = job.frame + static_cast<size_t>(job.y + row) * job.rowWords +
                            static_cast<size_t>(job.x + job.column0);
-        for (int64_t column = job.column0; column < job.column1; ++column, ++target) {
-            if (job.bitsPerPixel == 1) {
-                if ((sourceRow[column >> 3] & (0x80u >> (column & 7))) != 0) *target = job.colour;
-            } else {
-                uint32_t packed;
-                memcpy(&packed, sourceRow + column * 4, sizeof packed);
-                *target = FrameWordFromPacked(packed);
-            }
-        }
+        if (job.bitsPerPixel == 1)
+            PaintBitRow(sourceRow, target, job.column0, job.column1, job.colour);
+        else
+            FrameWordsFromPacked(sourceRow + static_cast<size_t>(job.column0) * 4, target,
+                                 static_cast<size_t>(job.column1 - job.column0));
     }
 }
 
