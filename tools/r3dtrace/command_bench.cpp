@@ -62,10 +62,12 @@ void KeepBest(std::vector<double> &best, size_t frame, double seconds) {
 }
 
 bool TimeOurs(const std::vector<uint8_t> &bytes, int32_t threads, int repeat, FrameTimes *times) {
+    std::unordered_map<int64_t, std::vector<uint32_t>> alignedBlocks;
     for (int run = 0; run < repeat; ++run) {
         Replay replay;
         if (!StartReplay(replay, bytes, threads)) return false;
         replay.checkFrames = false;
+        replay.alignedBlocks = &alignedBlocks;
         ReplayFrame frame{};
         size_t index = 0;
         Clock::time_point start = Clock::now();

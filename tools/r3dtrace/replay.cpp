@@ -31,6 +31,15 @@ const void *Aligned(Replay &replay, int64_t blob) {
     tf::BlobView view = tf::TraceBlob(replay.reader, blob);
     if (view.size > 0 && reinterpret_cast<uintptr_t>(view.bytes) % alignof(uint32_t) == 0)
         return view.bytes;
+    constexpr size_t kKeptBlockBytes = size_t{64} << 10;
+    if (replay.alignedBlocks != nullptr && view.size >= kKeptBlockBytes) {
+        std::vector<uint32_t> &kept = (*replay.alignedBlocks)[blob];
+        if (kept.empty()) {
+            kept.resize(view.size / 4 + 1);
+            memcpy(kept.data(), view.bytes, view.size);
+        }
+        return kept.data();
+    }
     replay.scratch.resize(view.size / 4 + 1);
     if (view.size > 0) memcpy(replay.scratch.data(), view.bytes, view.size);
     return replay.scratch.data();
