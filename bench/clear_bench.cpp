@@ -2,8 +2,8 @@
 // against the floor of the same bytes written as plainly as the processor
 // can: one pass of 16-byte streaming stores over two buffers of the frame's
 // size, then a fence. Ours runs with the context's default threads (what a
-// host gets) and, as clear.threads/<size>, with the frame split over a
-// thread per core.
+// host gets) and, as clear.threads/<size>, with a thread per core; each
+// clear is followed by R3dGetBuffers, which draws what the context queued.
 //
 // Names: clear/<w>x<h> and clear.threads/<w>x<h>; each reports ours_ms and
 // floor_ms per clear.
@@ -57,7 +57,11 @@ void RegisterClear(const std::string &name, int32_t width, int32_t height, int32
             const size_t words = static_cast<size_t>(width) * static_cast<size_t>(height);
             AlignedWords colour(words), depth(words);
             const std::vector<double> best =
-                BestOfTurns(state, {[&] { R3dClearBuffers(context, 5); },
+                BestOfTurns(state, {[&] {
+                                        R3dClearBuffers(context, 5);
+                                        FrameBufferInfo info{};
+                                        R3dGetBuffers(context, &info, 128, 0);
+                                    },
                                     [&] {
                                         StreamWords(colour, 0x00081020u);
                                         StreamWords(depth, 0x3F800000u); // 1.0f

@@ -108,6 +108,10 @@ void DrawOurs(OurFrame &frame, const Workload &workload) {
                 &workload.glyphCells[static_cast<size_t>(g.glyph) * GlyphHeight * GlyphRowBytes]);
         break;
     }
+    // The frame is done when it can be read back: this draws what the
+    // context queued, as glFinish does for Mesa.
+    FrameBufferInfo info{};
+    R3dGetBuffers(c, &info, 128, 0);
 }
 
 uint32_t CoveredByOurs(const OurFrame &frame) {
