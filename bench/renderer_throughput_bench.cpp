@@ -3,7 +3,7 @@
 // llvmpipe reads LP_NUM_THREADS once per process, so scripts/bench runs this
 // program twice: with LP_NUM_THREADS=0 (all of Mesa's work on the calling
 // thread) against our renderer on one thread, and with Mesa's default
-// threads against ours with its frame split over threads, when it has that.
+// threads against ours on a thread per core, when it has threads.
 //
 // Names: render/<workload>, and scale.frame/<workload>.<w>x<h>; each reports
 // ours_ms and mesa_ms per frame. In the run with Mesa's default threads, also
@@ -108,9 +108,9 @@ int main(int argc, char **argv) {
         benchmark::AddCustomContext("LP_NUM_THREADS", threads != nullptr ? threads : "default");
         CloseMesaFrame(probe);
         // Ours follows Mesa's setting: the calling thread when LP_NUM_THREADS
-        // keeps llvmpipe there, else the frame split over a thread per core.
+        // keeps llvmpipe there, else a thread per core (deferred drawing).
         benchmark::AddCustomContext(
-            "ours_threads", threads != nullptr ? "1" : "one per core (frame split over threads)");
+            "ours_threads", threads != nullptr ? "1" : "one per core (deferred drawing over threads)");
     }
     const WorkloadKind kinds[] = {WorkloadKind::FlatTriangles,    WorkloadKind::GouraudTriangles,
                                   WorkloadKind::TexturedNearest,  WorkloadKind::TexturedBilinear,
