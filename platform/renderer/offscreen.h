@@ -1,6 +1,6 @@
 // Calls of the library that are not exported: contexts without a window, for
 // the library's own tests and benchmarks on every target, and a look at what
-// a context has presented.
+// a context has presented (which draws what it has queued first).
 #pragma once
 
 #include <stdint.h>
@@ -12,9 +12,10 @@ namespace r3d {
 // A context drawing into width x height pixels that it shows nowhere; option
 // as for R3dCreateRC. 0 on failure.
 R3dContext CreateOffscreenContext(int32_t width, int32_t height, int32_t option);
-// Splits the context's frame over threads (1: one thread, the default unless
-// R3D_THREADS says otherwise). The pixels are the same either way. False for
-// an unknown context or when the workers cannot be started.
+// Makes the context draw with threads threads (1: each call at once on the
+// calling thread; more: deferred and drawn over the workers at the flush
+// points), after drawing what it has queued. The pixels are the same either
+// way. False for an unknown context or when the workers cannot be started.
 bool SetRenderThreads(R3dContext context, int32_t threads);
 // How many times the context's frame has been presented.
 uint32_t PresentCount(R3dContext context);
