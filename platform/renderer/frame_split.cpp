@@ -1,5 +1,5 @@
-// The frame split over threads: the workers, the queues of set-up triangles
-// (one per run of polygons), and the drawing of the queues band by band.
+// The workers, their hand-over, the queues of set-up triangles of a large
+// call (one per run of polygons), and the drawing by bands and tiles.
 // Rows are cut into bands of a power of two rows (about two bands per
 // worker); workers take bands one at a time until none is left (a worker
 // the system holds back then delays nobody), and draw a band's rows from all

@@ -1,12 +1,12 @@
-// The frame split over threads, an option of a context (off by default).
-// A triangle primitive call is drawn in rounds (usually one): the workers
-// (the calling thread is worker 0) set up consecutive runs of the call's
-// polygons, each run into a queue of its own; then the workers draw
-// horizontal bands of the frame, each band's rows from all the queues in
-// order. The per-pixel arithmetic is that of one thread and each pixel sees
-// the triangles in the order of the call, so the pixels are the same. The
-// call returns only when its pixels are in the buffers, so every other call
-// sees the buffers exactly as on one thread.
+// A context's worker threads (the calling thread is worker 0) and what they
+// draw: the deferred queue's tiles at a flush (deferred_queue.h), and one
+// large triangle call split over them. Such a call is drawn in rounds
+// (usually one): the workers set up consecutive runs of the call's
+// polygons, each run into a queue of its own; then they draw horizontal
+// bands of the frame, each band's rows from all the queues in order. The
+// per-pixel arithmetic is that of one thread and each pixel sees the
+// triangles in the order of the call, so the pixels are the same; the call
+// returns with its pixels in the buffers.
 #pragma once
 
 #include <stdint.h>
