@@ -26,9 +26,12 @@
 
 namespace r3d::pipeline {
 
-// Lane masks of the outcomes the depth function lets pass.
+// Lane masks of the outcomes the depth function lets pass, as farther and
+// the differences between neighbouring outcomes: since nearer implies
+// nearer-or-same, pass = farther ^ (nearerOrSame & sameXorFarther) ^
+// (nearer & nearerXorSame), four operations instead of six.
 struct DepthPassMasks {
-    __m128i farther, same, nearer;
+    __m128i farther, sameXorFarther, nearerXorSame;
 };
 
 [[gnu::always_inline]] inline __m128i MaskIf(bool on) { return _mm_set1_epi32(on ? -1 : 0); }
@@ -46,17 +49,24 @@ struct DepthPassMasks {
 // pixels keep the scalar loop).
 constexpr bool HasSse2Span(PipelineKey) { return true; }
 
-// Multiply255 of each byte of the texels with the colour words', on 16-bit
-// channels: x * y + 128 and the sum after it stay below 2^16.
-[[gnu::always_inline]] inline __m128i ModulateChannels(__m128i texel, __m128i colour) {
+// Multiply255 of each 16-bit channel of the texels (lanes 0 and 1 in low,
+// 2 and 3 in high, as the bilinear sampler gives them) with the colour
+// words' bytes, packed back to words: x * y + 128 and the sum after it stay
+// below 2^16.
+[[gnu::always_inline]] inline __m128i ModulateUnpacked(__m128i low, __m128i high, __m128i colour) {
     const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
     auto multiply = [&](__m128i x, __m128i y) __attribute__((always_inline)) {
         const __m128i product = _mm_add_epi16(_mm_mullo_epi16(x, y), half);
         return _mm_srli_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), 8);
     };
-    const __m128i low = multiply(_mm_unpacklo_epi8(texel, zero), _mm_unpacklo_epi8(colour, zero));
-    const __m128i high = multiply(_mm_unpackhi_epi8(texel, zero), _mm_unpackhi_epi8(colour, zero));
-    return _mm_packus_epi16(low, high);
+    return _mm_packus_epi16(multiply(low, _mm_unpacklo_epi8(colour, zero)),
+                            multiply(high, _mm_unpackhi_epi8(colour, zero)));
+}
+
+// Multiply255 of each byte of the texels with the colour words'.
+[[gnu::always_inline]] inline __m128i ModulateChannels(__m128i texel, __m128i colour) {
+    const __m128i zero = _mm_setzero_si128();
+    return ModulateUnpacked(_mm_unpacklo_epi8(texel, zero), _mm_unpackhi_epi8(texel, zero), colour);
 }
 
 // The same for red, green and blue, the alpha left 0.
@@ -109,6 +119,7 @@ struct Sse2Triangle {
     __m128i flatWord;                              // with the alpha on top when blending
     __m128 depthStep, sStep, tStep, qStep;
     DepthPassMasks passes;
+    TextureLanes texture;
     __m128i alphaReference;
     BlendFactors blend; // the general blend's
 };
@@ -131,14 +142,16 @@ template <uint32_t Code>
                                             (blending ? job.flat.alpha << 24 : 0u)));
     if constexpr (key.depth) {
         shared.depthStep = _mm_set1_ps(at.depth.perX);
-        shared.passes = {MaskIf((job.depthFunction & kDepthFarther) != 0),
-                         MaskIf((job.depthFunction & kDepthSame) != 0),
-                         MaskIf((job.depthFunction & kDepthNearer) != 0)};
+        const __m128i farther = MaskIf((job.depthFunction & kDepthFarther) != 0);
+        const __m128i same = MaskIf((job.depthFunction & kDepthSame) != 0);
+        const __m128i nearer = MaskIf((job.depthFunction & kDepthNearer) != 0);
+        shared.passes = {farther, _mm_xor_si128(same, farther), _mm_xor_si128(nearer, same)};
     }
     if constexpr (key.filter != TextureFilter::None) {
         shared.sStep = _mm_set1_ps(at.s.perX);
         shared.tStep = _mm_set1_ps(at.t.perX);
         if constexpr (key.perspective) shared.qStep = _mm_set1_ps(at.q.perX);
+        shared.texture = TextureLanesOf(job.texture);
         // Texel alphas are 0..255: a reference of 255 or more passes none.
         shared.alphaReference = _mm_set1_epi32(
             static_cast<int32_t>(job.alphaReference < 255u ? job.alphaReference : 255u));
@@ -177,6 +190,7 @@ template <uint32_t Code>
     const DepthPassMasks passes = shared.passes;
     const __m128i alphaReference = shared.alphaReference;
     const BlendFactors blend = shared.blend;
+    const TextureLanes texture = shared.texture;
     __m128 depthStart = _mm_setzero_ps();
     if constexpr (key.depth)
         depthStart = _mm_set1_ps(at.depth.atOrigin + at.depth.perY * dy + at.depth.perX * dx);
@@ -220,10 +234,9 @@ template <uint32_t Code>
             stored = _mm_loadu_ps(depth);
             __m128i nearerOrSame = _mm_castps_si128(_mm_cmple_ps(fragment, stored));
             __m128i nearer = _mm_castps_si128(_mm_cmplt_ps(fragment, stored));
-            __m128i pass = _mm_or_si128(
-                _mm_or_si128(_mm_andnot_si128(nearerOrSame, passes.farther),
-                             _mm_and_si128(_mm_andnot_si128(nearer, nearerOrSame), passes.same)),
-                _mm_and_si128(nearer, passes.nearer));
+            __m128i pass = _mm_xor_si128(
+                _mm_xor_si128(passes.farther, _mm_and_si128(nearerOrSame, passes.sameXorFarther)),
+                _mm_and_si128(nearer, passes.nearerXorSame));
             write = _mm_and_si128(pass, write);
         }
         __m128i word;
@@ -241,22 +254,28 @@ template <uint32_t Code>
                 s = _mm_mul_ps(s, inverse);
                 t = _mm_mul_ps(t, inverse);
             }
-            const __m128i texel =
-                key.filter == TextureFilter::Bilinear
-                    ? SampleBilinearLanes(job.texture, s, t,
-                                          _mm_movemask_ps(_mm_castsi128_ps(write)))
-                    : SampleNearestLanes(job.texture, s, t);
-            if constexpr (key.alphaTest)
-                write = _mm_and_si128(write,
-                                      _mm_cmpgt_epi32(_mm_srli_epi32(texel, 24), alphaReference));
-            if constexpr (key.modulate && blending)
-                word = ModulateChannels(texel, colourWord(k));
-            else if constexpr (key.modulate)
-                word = ModulateLanes(texel, colourWord(k));
-            else if constexpr (blending)
-                word = texel;
-            else
-                word = _mm_and_si128(texel, _mm_set1_epi32(0x00FFFFFF));
+            // Without blending the colour words' alpha is 0, so the
+            // modulated alpha comes out 0 as the frame word needs.
+            const int live = _mm_movemask_ps(_mm_castsi128_ps(write));
+            if constexpr (key.filter == TextureFilter::Bilinear && key.modulate && !key.alphaTest) {
+                // The sampler's 16-bit channels go straight to the multiply.
+                __m128i low, high;
+                SampleBilinearChannels(texture, s, t, live, low, high);
+                word = ModulateUnpacked(low, high, colourWord(k));
+            } else {
+                const __m128i texel = key.filter == TextureFilter::Bilinear
+                                          ? SampleBilinearLanes(texture, s, t, live)
+                                          : SampleNearestLanes(texture, s, t);
+                if constexpr (key.alphaTest)
+                    write = _mm_and_si128(
+                        write, _mm_cmpgt_epi32(_mm_srli_epi32(texel, 24), alphaReference));
+                if constexpr (key.modulate)
+                    word = ModulateChannels(texel, colourWord(k));
+                else if constexpr (blending)
+                    word = texel;
+                else
+                    word = _mm_and_si128(texel, _mm_set1_epi32(0x00FFFFFF));
+            }
         } else {
             word = colourWord(k);
         }

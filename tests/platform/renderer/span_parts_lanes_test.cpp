@@ -159,6 +159,32 @@ TEST(SpanPartsLanes, LerpOnChannelsIsLerpTexelOfEveryPairOfBytes) {
             for (int k = 0; k < 8; ++k)
                 ASSERT_EQ(lanes[k], r3d::LerpTexel(a, b, weights[k]) & 0xFFu)
                     << a << " to " << b << " by " << weights[k];
+            // The same from bytes, the low eight or the high eight of a
+            // register, with the other half of each holding other bytes.
+            alignas(16) uint8_t firstBytes[16], secondBytes[16];
+            for (int k = 0; k < 16; ++k) {
+                const bool used = k < 8;
+                firstBytes[k] = static_cast<uint8_t>(used ? a : Hash(a * 16 + k));
+                secondBytes[k] = static_cast<uint8_t>(used ? b : Hash(b * 16 + k + 8));
+            }
+            const __m128i weightLanes = _mm_load_si128(reinterpret_cast<const __m128i *>(weights));
+            const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i *>(firstBytes));
+            const __m128i lowSecond =
+                _mm_load_si128(reinterpret_cast<const __m128i *>(secondBytes));
+            // The high halves: the same bytes moved up, the noise moved down.
+            const __m128i high = _mm_shuffle_epi32(low, _MM_SHUFFLE(1, 0, 3, 2));
+            const __m128i highSecond = _mm_shuffle_epi32(lowSecond, _MM_SHUFFLE(1, 0, 3, 2));
+            alignas(16) uint16_t fromLow[8], fromHigh[8];
+            _mm_store_si128(reinterpret_cast<__m128i *>(fromLow),
+                            r3d::pipeline::LerpBytes<false>(low, lowSecond, weightLanes));
+            _mm_store_si128(reinterpret_cast<__m128i *>(fromHigh),
+                            r3d::pipeline::LerpBytes<true>(high, highSecond, weightLanes));
+            for (int k = 0; k < 8; ++k) {
+                ASSERT_EQ(fromLow[k], r3d::LerpTexel(a, b, weights[k]) & 0xFFu)
+                    << "low bytes, " << a << " to " << b << " by " << weights[k];
+                ASSERT_EQ(fromHigh[k], r3d::LerpTexel(a, b, weights[k]) & 0xFFu)
+                    << "high bytes, " << a << " to " << b << " by " << weights[k];
+            }
         }
     }
 }
@@ -233,6 +259,71 @@ TEST(SpanPartsLanes, SamplersInLanesMatchTheScalarSamplers) {
                         pairLive ? r3d::SampleBilinear(texture.view, u[k], v[k]) : 0u;
                     ASSERT_EQ(bilinear[k], expected) << "bilinear at (" << u[k] << ", " << v[k]
                                                      << ") in lane " << k << ", live " << live;
+                }
+            }
+        }
+    }
+}
+
+// The bilinear lanes take one of three ways to their texels: no lane on the
+// last column or row (each lane's rows one texture row apart), some lane on
+// the last row only, some lane on the last column. A table of where each
+// lane sits puts every lane, alone and with others, on each edge, at
+// weights 0, a quarter and just below 1, so that each way is taken with
+// every lane live or dead.
+TEST(SpanPartsLanes, BilinearLanesAtTheLastColumnAndRowMatchTheScalarSampler) {
+    enum Edge { Inside, LastColumn, LastRow, Corner };
+    struct Case {
+        const char *name;
+        Edge edges[4];
+    };
+    const Case cases[] = {
+        {"all inside", {Inside, Inside, Inside, Inside}},
+        {"lane 0 on the last column", {LastColumn, Inside, Inside, Inside}},
+        {"lane 3 on the last column", {Inside, Inside, Inside, LastColumn}},
+        {"lane 1 on the last row", {Inside, LastRow, Inside, Inside}},
+        {"lane 2 on the last row", {Inside, Inside, LastRow, Inside}},
+        {"lane 2 in the last corner", {Inside, Inside, Corner, Inside}},
+        {"lane 0 on the last row, lane 3 on the last column",
+         {LastRow, Inside, Inside, LastColumn}},
+        {"all on the last row", {LastRow, LastRow, LastRow, LastRow}},
+        {"all on the last column", {LastColumn, LastColumn, LastColumn, LastColumn}},
+    };
+    for (auto [widthShift, heightShift] : {std::pair{2, 2}, std::pair{3, 1}, std::pair{1, 3},
+                                           std::pair{5, 5}, std::pair{0, 3}, std::pair{3, 0}}) {
+        const SampledTexture texture = MakeTexture(widthShift, heightShift);
+        const int32_t width = 1 << widthShift, height = 1 << heightShift;
+        for (const Case &c : cases) {
+            for (float fraction : {0.0f, 0.25f, 0.999f}) {
+                alignas(16) float u[4], v[4];
+                for (int k = 0; k < 4; ++k) {
+                    // Inside lanes sit on other texels: column k, row k, mod
+                    // one less than the side where it is at least 2.
+                    const int32_t column = c.edges[k] == LastColumn || c.edges[k] == Corner
+                                               ? width - 1
+                                               : (width > 1 ? k % (width - 1) : 0);
+                    const int32_t row = c.edges[k] == LastRow || c.edges[k] == Corner
+                                            ? height - 1
+                                            : (height > 1 ? (k + 1) % (height - 1) : 0);
+                    u[k] =
+                        (static_cast<float>(column) + 0.5f + fraction) / static_cast<float>(width);
+                    v[k] = (static_cast<float>(row) + 0.5f + fraction * 0.5f) /
+                           static_cast<float>(height);
+                }
+                const __m128 uLanes = _mm_load_ps(u), vLanes = _mm_load_ps(v);
+                for (int live = 0; live < 16; ++live) {
+                    alignas(16) uint32_t bilinear[4];
+                    _mm_store_si128(
+                        reinterpret_cast<__m128i *>(bilinear),
+                        r3d::pipeline::SampleBilinearLanes(texture.view, uLanes, vLanes, live));
+                    for (int k = 0; k < 4; ++k) {
+                        const bool pairLive = (live & (k < 2 ? 0x3 : 0xC)) != 0;
+                        const uint32_t expected =
+                            pairLive ? r3d::SampleBilinear(texture.view, u[k], v[k]) : 0u;
+                        ASSERT_EQ(bilinear[k], expected)
+                            << c.name << ", texture " << width << "x" << height << ", fraction "
+                            << fraction << ", lane " << k << ", live " << live;
+                    }
                 }
             }
         }
