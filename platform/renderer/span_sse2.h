@@ -55,9 +55,11 @@ constexpr bool HasSse2Span(PipelineKey) { return true; }
 // below 2^16.
 [[gnu::always_inline]] inline __m128i ModulateUnpacked(__m128i low, __m128i high, __m128i colour) {
     const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    // (p + (p >> 8)) >> 8 is (p * 257) >> 16 for every 16-bit p: one
+    // multiply-high instead of two shifts and an add.
     auto multiply = [&](__m128i x, __m128i y) __attribute__((always_inline)) {
         const __m128i product = _mm_add_epi16(_mm_mullo_epi16(x, y), half);
-        return _mm_srli_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), 8);
+        return _mm_mulhi_epu16(product, _mm_set1_epi16(257));
     };
     return _mm_packus_epi16(multiply(low, _mm_unpacklo_epi8(colour, zero)),
                             multiply(high, _mm_unpackhi_epi8(colour, zero)));
@@ -221,8 +223,10 @@ template <uint32_t Code>
     };
 
     // Pixels x0 + k .. x0 + k + 3, those of valid lanes drawn.
-    auto group = [&](int32_t k, __m128i valid) __attribute__((always_inline)) {
-        const __m128 steps = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(k), laneIndex));
+    // steps: k + lane as floats; colourOf(): the colour words, computed only
+    // where the group draws.
+    auto group = [&](int32_t k, __m128i valid, __m128 steps, auto colourOf)
+        __attribute__((always_inline)) {
         uint32_t *colour = colourRow + (x0 + k);
         float *depth = depthRow + (x0 + k);
         __m128i write = valid;
@@ -261,7 +265,7 @@ template <uint32_t Code>
                 // The sampler's 16-bit channels go straight to the multiply.
                 __m128i low, high;
                 SampleBilinearChannels(texture, s, t, live, low, high);
-                word = ModulateUnpacked(low, high, colourWord(k));
+                word = ModulateUnpacked(low, high, colourOf());
             } else {
                 const __m128i texel = key.filter == TextureFilter::Bilinear
                                           ? SampleBilinearLanes(texture, s, t, live)
@@ -270,14 +274,14 @@ template <uint32_t Code>
                     write = _mm_and_si128(
                         write, _mm_cmpgt_epi32(_mm_srli_epi32(texel, 24), alphaReference));
                 if constexpr (key.modulate)
-                    word = ModulateChannels(texel, colourWord(k));
+                    word = ModulateChannels(texel, colourOf());
                 else if constexpr (blending)
                     word = texel;
                 else
                     word = _mm_and_si128(texel, _mm_set1_epi32(0x00FFFFFF));
             }
         } else {
-            word = colourWord(k);
+            word = colourOf();
         }
         if constexpr (key.depth) {
             __m128 writeDepth = _mm_castsi128_ps(write);
@@ -290,15 +294,62 @@ template <uint32_t Code>
                          _mm_or_si128(_mm_and_si128(write, word), _mm_andnot_si128(write, old)));
     };
 
+    // Whole groups carry their lanes' values from one group to the next:
+    // the steps (integers below 2^24, exact in float) by 4, the ramps (the
+    // rounding of RampChannel added once) by four steps. Within a span a
+    // ramp lies in [0, 255.5 * 2^16), so each channel is a mask or a shift
+    // and a mask of it.
+    __m128 steps = _mm_cvtepi32_ps(laneIndex);
+    __m128i redLanes{}, greenLanes{}, blueLanes{}, alphaLanes{};
+    __m128i redStep{}, greenStep{}, blueStep{}, alphaStep{};
+    if constexpr (key.gouraud) {
+        const __m128i rounding = _mm_set1_epi32(0x8000);
+        redLanes = _mm_add_epi32(RampLanes(red, 0), rounding);
+        greenLanes = _mm_add_epi32(RampLanes(green, 0), rounding);
+        blueLanes = _mm_add_epi32(RampLanes(blue, 0), rounding);
+        redStep = _mm_set1_epi32(4 * red.step);
+        greenStep = _mm_set1_epi32(4 * green.step);
+        blueStep = _mm_set1_epi32(4 * blue.step);
+        if constexpr (blending) {
+            alphaLanes = _mm_add_epi32(RampLanes(alpha, 0), rounding);
+            alphaStep = _mm_set1_epi32(4 * alpha.step);
+        }
+    }
+    auto carriedColour = [&]() __attribute__((always_inline)) {
+        if constexpr (key.gouraud) {
+            const __m128i word = _mm_or_si128(
+                _mm_or_si128(_mm_and_si128(redLanes, _mm_set1_epi32(0x00FF0000)),
+                             _mm_and_si128(_mm_srli_epi32(greenLanes, 8), _mm_set1_epi32(0xFF00))),
+                _mm_srli_epi32(blueLanes, 16));
+            if constexpr (blending)
+                return _mm_or_si128(
+                    word, _mm_and_si128(_mm_slli_epi32(alphaLanes, 8), _mm_set1_epi32(-0x1000000)));
+            else
+                return word;
+        } else {
+            return flatWord;
+        }
+    };
     int32_t k = 0;
-    for (; k + 4 <= count; k += 4)
-        group(k, _mm_set1_epi32(-1));
+    for (; k + 4 <= count; k += 4) {
+        group(k, _mm_set1_epi32(-1), steps, carriedColour);
+        steps = _mm_add_ps(steps, _mm_set1_ps(4.0f));
+        if constexpr (key.gouraud) {
+            redLanes = _mm_add_epi32(redLanes, redStep);
+            greenLanes = _mm_add_epi32(greenLanes, greenStep);
+            blueLanes = _mm_add_epi32(blueLanes, blueStep);
+            if constexpr (blending) alphaLanes = _mm_add_epi32(alphaLanes, alphaStep);
+        }
+    }
     if (k < count) {
         const int32_t first = x1 >= 4 ? x1 - 4 : 0;
         const __m128i columns = _mm_add_epi32(_mm_set1_epi32(first), laneIndex);
         const __m128i valid = _mm_and_si128(_mm_cmpgt_epi32(columns, _mm_set1_epi32(x0 + k - 1)),
                                             _mm_cmplt_epi32(columns, _mm_set1_epi32(x1)));
-        group(first - x0, valid);
+        const int32_t last = first - x0;
+        group(
+            last, valid, _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(last), laneIndex)),
+            [&]() __attribute__((always_inline)) { return colourWord(last); });
     }
 }
 
