@@ -110,17 +110,21 @@ struct FrameSplit {
     QueuedTriangle *queues; // queueCount queues of capacity each
     RowRange *rows;         // likewise
     QueueFill fills[kMaxSplitQueues];
-    std::thread *workers; // threads - 1 of them; worker 0 is the caller
-    // The hand-over: the caller publishes task and argument, then bumps
-    // generation and wakes the workers, which sleep on it (wake_word.h) as
-    // soon as their part is done. The last worker to finish wakes the
-    // caller if it sleeps.
-    void (*task)(void *argument, int32_t worker);
+    std::thread *workers; // threads - 1 of them; the caller works too
+    // The hand-over: the caller publishes item and argument, sets claim to
+    // the task's item count and item 0, bumps generation and wakes the
+    // workers (wake_word.h). Whoever is awake claims items one at a time
+    // with one fetch-and-add, the caller included; the caller returns once
+    // done reaches the count. A worker that wakes late finds every item
+    // claimed and sleeps again, touching nothing of the task: nobody waits
+    // for a thread the system is slow to wake, so a task never takes longer
+    // than the caller doing all of it.
+    void (*item)(void *argument, int32_t index);
     void *argument;
     alignas(64) WakeWord<uint32_t> generation;
     std::atomic<bool> stopping;
-    alignas(64) WakeWord<int32_t> running; // workers still on the current task
-    alignas(64) std::atomic<int32_t> nextBand;
+    alignas(64) std::atomic<uint64_t> claim; // item count << 32 | next item
+    alignas(64) WakeWord<int32_t> done;      // items of the current task finished
 };
 
 namespace {
@@ -140,13 +144,8 @@ void DrawBand(const FrameSplit &split, int32_t band) {
     }
 }
 
-void DrawBands(void *argument, int32_t) {
-    FrameSplit &split = *static_cast<FrameSplit *>(argument);
-    for (;;) {
-        int32_t band = split.nextBand.fetch_add(1, std::memory_order_relaxed);
-        if (band >= split.bands) return;
-        DrawBand(split, band);
-    }
+void DrawQueuedBand(void *argument, int32_t band) {
+    DrawBand(*static_cast<const FrameSplit *>(argument), band);
 }
 
 // How long the caller looks for the end of a task before it sleeps: the
@@ -159,15 +158,30 @@ inline void PauseSpin() {
 #endif
 }
 
-void WorkerLoop(FrameSplit *split, int32_t worker) {
+// Claims and runs items of the current task until none is left. A claim
+// that reads the count and index the caller stored (or an increment of
+// them) also sees the item and argument the caller wrote before; one past
+// the count touches nothing more.
+void RunClaims(FrameSplit &split) {
+    for (;;) {
+        const uint64_t claimed = split.claim.fetch_add(1, std::memory_order_acq_rel);
+        const uint32_t index = static_cast<uint32_t>(claimed);
+        const uint32_t count = static_cast<uint32_t>(claimed >> 32);
+        if (index >= count) return;
+        split.item(split.argument, static_cast<int32_t>(index));
+        if (split.done.value.fetch_add(1, std::memory_order_acq_rel) + 1 ==
+            static_cast<int32_t>(count))
+            split.done.WakeAll();
+    }
+}
+
+void WorkerLoop(FrameSplit *split) {
     uint32_t seen = 0;
     for (;;) {
         split->generation.WaitWhile(seen);
         if (split->stopping.load(std::memory_order_acquire)) return;
         seen = split->generation.value.load(std::memory_order_acquire);
-        split->task(split->argument, worker);
-        if (split->running.value.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            split->running.WakeAll();
+        RunClaims(*split);
     }
 }
 
@@ -216,7 +230,7 @@ bool SetFrameThreads(Context &context, int32_t threads) {
     if (split->queues != nullptr && split->rows != nullptr && split->workers != nullptr) {
         try {
             for (; started < threads - 1; ++started)
-                split->workers[started] = std::thread(WorkerLoop, split, started + 1);
+                split->workers[started] = std::thread(WorkerLoop, split);
         } catch (...) {
         }
     }
@@ -238,24 +252,26 @@ int32_t SplitQueueCount(const FrameSplit &split) { return split.queueCount; }
 uint32_t SplitQueueCapacity(const FrameSplit &split) { return split.capacity; }
 uint32_t SplitQueueFill(const FrameSplit &split, int32_t queue) { return split.fills[queue].count; }
 
-void RunOnEveryWorker(FrameSplit &split, void (*task)(void *argument, int32_t worker),
-                      void *argument) {
-    split.task = task;
+void RunItems(FrameSplit &split, int32_t count, void (*item)(void *argument, int32_t index),
+              void *argument) {
+    if (count <= 0) return;
+    split.item = item;
     split.argument = argument;
-    split.running.value.store(split.threads - 1, std::memory_order_relaxed);
+    split.done.value.store(0, std::memory_order_relaxed);
+    split.claim.store(static_cast<uint64_t>(count) << 32, std::memory_order_release);
     split.generation.value.fetch_add(1, std::memory_order_release);
     split.generation.WakeAll();
-    task(argument, 0);
+    RunClaims(split);
     const auto until = std::chrono::steady_clock::now() + kCallerSpinTime;
     for (;;) {
         for (int i = 0; i < 64; ++i) {
-            if (split.running.value.load(std::memory_order_acquire) == 0) return;
+            if (split.done.value.load(std::memory_order_acquire) == count) return;
             PauseSpin();
         }
         if (std::chrono::steady_clock::now() >= until) break;
     }
-    for (int32_t left; (left = split.running.value.load(std::memory_order_acquire)) != 0;)
-        split.running.WaitWhile(left);
+    for (int32_t finished; (finished = split.done.value.load(std::memory_order_acquire)) != count;)
+        split.done.WaitWhile(finished);
 }
 
 void QueueTriangle(FrameSplit &split, int32_t queue, const TriangleSetup &setup, RowsFunction rows,
@@ -273,41 +289,32 @@ void QueueTriangle(FrameSplit &split, int32_t queue, const TriangleSetup &setup,
 namespace {
 
 struct BandTask {
-    FrameSplit *split;
     void (*draw)(void *argument, int32_t top, int32_t bottom);
     void *argument;
-    int32_t shift, count;
+    int32_t shift;
 };
 
-void RunBands(void *argument, int32_t) {
+void RunBand(void *argument, int32_t band) {
     const BandTask &task = *static_cast<const BandTask *>(argument);
-    FrameSplit &split = *task.split;
-    for (;;) {
-        int32_t band = split.nextBand.fetch_add(1, std::memory_order_relaxed);
-        if (band >= task.count) return;
-        task.draw(task.argument, band << task.shift, (band + 1) << task.shift);
-    }
+    task.draw(task.argument, band << task.shift, (band + 1) << task.shift);
 }
 
 } // namespace
 
 void RunOverBands(FrameSplit &split, void (*draw)(void *argument, int32_t top, int32_t bottom),
                   void *argument) {
-    BandTask task{&split, draw, argument, split.bandShift, split.bands};
-    split.nextBand.store(0, std::memory_order_relaxed);
-    RunOnEveryWorker(split, RunBands, &task);
+    BandTask task{draw, argument, split.bandShift};
+    RunItems(split, split.bands, RunBand, &task);
 }
 
 void RunOverTiles(FrameSplit &split, void (*draw)(void *argument, int32_t top, int32_t bottom),
                   void *argument) {
-    BandTask task{&split, draw, argument, split.tileShift, split.tiles};
-    split.nextBand.store(0, std::memory_order_relaxed);
-    RunOnEveryWorker(split, RunBands, &task);
+    BandTask task{draw, argument, split.tileShift};
+    RunItems(split, split.tiles, RunBand, &task);
 }
 
 void DrawQueues(FrameSplit &split) {
-    split.nextBand.store(0, std::memory_order_relaxed);
-    RunOnEveryWorker(split, DrawBands, &split);
+    RunItems(split, split.bands, DrawQueuedBand, &split);
     DropQueuesFrom(split, 0);
 }
 
@@ -327,8 +334,9 @@ void StopFrameSplit(Context &) {}
 int32_t SplitQueueCount(const FrameSplit &) { return 1; }
 uint32_t SplitQueueCapacity(const FrameSplit &) { return 0; }
 uint32_t SplitQueueFill(const FrameSplit &, int32_t) { return 0; }
-void RunOnEveryWorker(FrameSplit &, void (*task)(void *, int32_t), void *argument) {
-    task(argument, 0);
+void RunItems(FrameSplit &, int32_t count, void (*item)(void *, int32_t), void *argument) {
+    for (int32_t index = 0; index < count; ++index)
+        item(argument, index);
 }
 void QueueTriangle(FrameSplit &, int32_t, const TriangleSetup &, RowsFunction,
                    const FragmentJob &) {}

@@ -44,9 +44,11 @@ int32_t SplitQueueCount(const FrameSplit &split);
 uint32_t SplitQueueCapacity(const FrameSplit &split);
 uint32_t SplitQueueFill(const FrameSplit &split, int32_t queue);
 
-// Runs task(argument, worker) on every worker and returns when all are done.
-void RunOnEveryWorker(FrameSplit &split, void (*task)(void *argument, int32_t worker),
-                      void *argument);
+// Runs item(argument, index) for every index in [0, count), spread over
+// the caller and whichever workers wake in time, and returns when all are
+// done. Items of one task must not depend on one another.
+void RunItems(FrameSplit &split, int32_t count, void (*item)(void *argument, int32_t index),
+              void *argument);
 // Records a set-up triangle in a queue, which the caller keeps within
 // SplitQueueCapacity.
 void QueueTriangle(FrameSplit &split, int32_t queue, const TriangleSetup &setup, RowsFunction rows,

@@ -1,8 +1,6 @@
 // The scheduling of a call over the frame split (frame_split_schedule.h).
 #include "frame_split_schedule.h"
 
-#include <atomic>
-
 #include "frame_split.h"
 #include "guard_band.h"
 
@@ -18,7 +16,7 @@ constexpr uint32_t kSplitMinFragmentVertices = 128;
 
 // One round of a call split over threads: queue k gets polygons
 // [first + k * perQueue, first + (k + 1) * perQueue) of the round, and the
-// workers take the queues one at a time. A run stops early, at stoppedAt,
+// workers take the queues one at a time (RunItems). A run stops early, at stoppedAt,
 // where its queue might not hold the next polygon clipped at worst.
 struct SplitRound {
     const PrimitivePlan *plan;
@@ -27,30 +25,25 @@ struct SplitRound {
     uint32_t end;   // and the one after its last
     uint32_t perQueue;
     uint32_t worst; // triangles of a polygon clipped at worst
-    int32_t queues;
-    std::atomic<int32_t> nextQueue;
     uint32_t stoppedAt[kMaxSplitQueues]; // the first polygon of a run not queued
 };
 
-void SetUpRuns(void *argument, int32_t) {
+// Sets up the run of one queue.
+void SetUpRun(void *argument, int32_t queue) {
     SplitRound &round = *static_cast<SplitRound *>(argument);
     const uint32_t capacity = SplitQueueCapacity(*round.plan->split);
-    for (;;) {
-        int32_t queue = round.nextQueue.fetch_add(1, std::memory_order_relaxed);
-        if (queue >= round.queues) return;
-        PrimitivePlan plan = *round.plan; // the flat colour changes per polygon
-        plan.queue = queue;
-        uint32_t begin = round.first + static_cast<uint32_t>(queue) * round.perQueue;
-        uint32_t end = begin + round.perQueue < round.end ? begin + round.perQueue : round.end;
-        const uint32_t count = round.end * round.size;
-        uint32_t polygon = begin;
-        for (; polygon < end; ++polygon) {
-            if (capacity - SplitQueueFill(*plan.split, queue) < round.worst) break;
-            PrefetchPolygon(plan.array, polygon * round.size, round.size, count);
-            DrawPolygon(plan, polygon * round.size, round.size);
-        }
-        round.stoppedAt[queue] = polygon;
+    PrimitivePlan plan = *round.plan; // the flat colour changes per polygon
+    plan.queue = queue;
+    uint32_t begin = round.first + static_cast<uint32_t>(queue) * round.perQueue;
+    uint32_t end = begin + round.perQueue < round.end ? begin + round.perQueue : round.end;
+    const uint32_t count = round.end * round.size;
+    uint32_t polygon = begin;
+    for (; polygon < end; ++polygon) {
+        if (capacity - SplitQueueFill(*plan.split, queue) < round.worst) break;
+        PrefetchPolygon(plan.array, polygon * round.size, round.size, count);
+        DrawPolygon(plan, polygon * round.size, round.size);
     }
+    round.stoppedAt[queue] = polygon;
 }
 
 // Draws the call's polygons over the workers, in one round unless the call
@@ -82,9 +75,7 @@ bool DrawPolygonsSplit(PrimitivePlan &plan, FrameSplit &split, uint32_t size, ui
         round.end = end;
         round.perQueue = perQueue;
         round.worst = static_cast<uint32_t>(worst);
-        round.queues = used;
-        round.nextQueue.store(0, std::memory_order_relaxed);
-        RunOnEveryWorker(split, SetUpRuns, &round);
+        RunItems(split, used, SetUpRun, &round);
         // A run cut short: the runs after it are dropped and set up again
         // in the next rounds from where it stopped, so that every pixel
         // still sees the triangles in the order of the call. Every run
