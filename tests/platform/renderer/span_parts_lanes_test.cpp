@@ -206,6 +206,27 @@ SampledTexture MakeTexture(int32_t widthShift, int32_t heightShift) {
     return texture;
 }
 
+// The bilinear lanes at (u, v) with every set of live lanes: a pair with a
+// live lane gives the scalar sampler's texels, a pair with none gives 0.
+::testing::AssertionResult BilinearLanesMatch(const SampledTexture &texture, const float *u,
+                                              const float *v) {
+    const __m128 uLanes = _mm_load_ps(u), vLanes = _mm_load_ps(v);
+    for (int live = 0; live < 16; ++live) {
+        alignas(16) uint32_t bilinear[4];
+        _mm_store_si128(reinterpret_cast<__m128i *>(bilinear),
+                        r3d::pipeline::SampleBilinearLanes(texture.view, uLanes, vLanes, live));
+        for (int k = 0; k < 4; ++k) {
+            const bool pairLive = (live & (k < 2 ? 0x3 : 0xC)) != 0;
+            const uint32_t expected = pairLive ? r3d::SampleBilinear(texture.view, u[k], v[k]) : 0u;
+            if (bilinear[k] != expected)
+                return ::testing::AssertionFailure()
+                       << "bilinear at (" << u[k] << ", " << v[k] << ") in lane " << k << ", live "
+                       << live << ": " << bilinear[k] << ", the scalar sampler's " << expected;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // Coordinates at texel edges and centres and their neighbours, across the
 // wrap, and the edge floats (NaN, infinities, values past the limits).
 std::vector<float> Coordinates(int32_t side) {
@@ -246,21 +267,7 @@ TEST(SpanPartsLanes, SamplersInLanesMatchTheScalarSamplers) {
             for (int k = 0; k < 4; ++k)
                 ASSERT_EQ(nearest[k], r3d::SampleNearest(texture.view, u[k], v[k]))
                     << "nearest at (" << u[k] << ", " << v[k] << ") in lane " << k;
-            // Bilinear with every set of live lanes: a pair with a live lane
-            // gives the scalar texels, a pair with none gives 0.
-            for (int live = 0; live < 16; ++live) {
-                alignas(16) uint32_t bilinear[4];
-                _mm_store_si128(
-                    reinterpret_cast<__m128i *>(bilinear),
-                    r3d::pipeline::SampleBilinearLanes(texture.view, uLanes, vLanes, live));
-                for (int k = 0; k < 4; ++k) {
-                    const bool pairLive = (live & (k < 2 ? 0x3 : 0xC)) != 0;
-                    const uint32_t expected =
-                        pairLive ? r3d::SampleBilinear(texture.view, u[k], v[k]) : 0u;
-                    ASSERT_EQ(bilinear[k], expected) << "bilinear at (" << u[k] << ", " << v[k]
-                                                     << ") in lane " << k << ", live " << live;
-                }
-            }
+            ASSERT_TRUE(BilinearLanesMatch(texture, u, v));
         }
     }
 }
@@ -310,21 +317,9 @@ TEST(SpanPartsLanes, BilinearLanesAtTheLastColumnAndRowMatchTheScalarSampler) {
                     v[k] = (static_cast<float>(row) + 0.5f + fraction * 0.5f) /
                            static_cast<float>(height);
                 }
-                const __m128 uLanes = _mm_load_ps(u), vLanes = _mm_load_ps(v);
-                for (int live = 0; live < 16; ++live) {
-                    alignas(16) uint32_t bilinear[4];
-                    _mm_store_si128(
-                        reinterpret_cast<__m128i *>(bilinear),
-                        r3d::pipeline::SampleBilinearLanes(texture.view, uLanes, vLanes, live));
-                    for (int k = 0; k < 4; ++k) {
-                        const bool pairLive = (live & (k < 2 ? 0x3 : 0xC)) != 0;
-                        const uint32_t expected =
-                            pairLive ? r3d::SampleBilinear(texture.view, u[k], v[k]) : 0u;
-                        ASSERT_EQ(bilinear[k], expected)
-                            << c.name << ", texture " << width << "x" << height << ", fraction "
-                            << fraction << ", lane " << k << ", live " << live;
-                    }
-                }
+                ASSERT_TRUE(BilinearLanesMatch(texture, u, v))
+                    << c.name << ", texture " << width << "x" << height << ", fraction "
+                    << fraction;
             }
         }
     }
