@@ -179,8 +179,11 @@ void WorkerLoop(FrameSplit *split) {
     uint32_t seen = 0;
     for (;;) {
         split->generation.WaitWhile(seen);
-        if (split->stopping.load(std::memory_order_acquire)) return;
+        // The generation is read before the stop flag: the stop is stored
+        // before its own bump, so a worker whose seen value takes in that
+        // bump also sees the flag, and never sleeps through the stop.
         seen = split->generation.value.load(std::memory_order_acquire);
+        if (split->stopping.load(std::memory_order_acquire)) return;
         RunClaims(*split);
     }
 }
