@@ -18,6 +18,9 @@
 
 #include "bdf_scaling.h"
 #include "exact_math.h"
+#include "output_stream.h"
+#include "partial_file.h"
+#include "system_reason.h"
 
 namespace {
 
@@ -223,32 +226,20 @@ bool HoldsAlready(const std::filesystem::path &path, const Bytes &wanted) {
     return ReadWhole(path, &present) && HashOf(present) == HashOf(wanted);
 }
 
-// Written under a temporary name and renamed, so a half-written asset never
-// stays behind under its own name.
+// Written under a temporary name, created exclusively (a link planted there
+// is never followed), and renamed, so a half-written asset never stays
+// behind under its own name.
 bool WriteWhole(const std::filesystem::path &path, const Bytes &bytes, std::string *reason) {
-    namespace fs = std::filesystem;
-    const fs::path partial = path.string() + ".part";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        if (out)
-            out.write(reinterpret_cast<const char *>(bytes.data()),
-                      static_cast<std::streamsize>(bytes.size()));
-        if (out) out.close();
-        if (!out) {
-            *reason = "cannot write it";
-            std::error_code ignored;
-            fs::remove(partial, ignored);
-            return false;
-        }
-    }
-    std::error_code failure;
-    fs::rename(partial, path, failure);
-    if (failure) {
-        *reason = failure.message();
-        fs::remove(partial, failure);
+    const std::string partial = PartialName(path.string());
+    FILE *file = CreatePartialFile(partial, reason);
+    if (file == nullptr) return false;
+    const int failure = WriteWholeStream(StdioStream(file), bytes.data(), bytes.size());
+    if (failure != 0) {
+        *reason = SystemReason(failure);
+        DiscardPartialFile(partial);
         return false;
     }
-    return true;
+    return PublishPartialFile(partial, path.string(), reason);
 }
 
 bool Place(const std::filesystem::path &path, const Bytes &wanted, char *error, size_t capacity) {

@@ -1,15 +1,10 @@
 // PNG output through stb_image_write's callback writer, so that every chunk
-// of bytes goes through a checked fwrite.
+// of bytes goes through a checked stream write.
 #include "png_file.h"
 
-#include <errno.h>
-#include <stdio.h>
-#include <string.h>
-
-#include <filesystem>
-#include <system_error>
-
 #include <stb_image_write.h>
+
+#include "system_reason.h"
 
 namespace {
 
@@ -26,67 +21,50 @@ constexpr int kSubFilter = 1;
 const bool kLevelSet = (stbi_write_png_compression_level = kCompressionLevel,
                         stbi_write_force_png_filter = kSubFilter, true);
 
-struct CheckedFile {
-    FILE *file;
-    int failure; // the errno of the first failed write, or 0
+struct CheckedStream {
+    const OutputStream *stream;
+    int failure; // the error number of the first failed write, or 0
 };
 
 void WriteChunk(void *context, void *data, int size) {
-    CheckedFile *out = static_cast<CheckedFile *>(context);
+    CheckedStream *out = static_cast<CheckedStream *>(context);
     if (out->failure != 0 || size <= 0) return;
-    errno = 0;
-    if (fwrite(data, 1, static_cast<size_t>(size), out->file) != static_cast<size_t>(size))
-        out->failure = errno != 0 ? errno : EIO;
+    out->failure = out->stream->write(out->stream->handle, data, static_cast<size_t>(size));
 }
 
-std::string SystemReason(int number) {
-    std::string text = std::generic_category().message(number);
-    return text.empty() ? "error " + std::to_string(number) : text;
-}
+OutputStream Unwrapped(void *, OutputStream file) { return file; }
 
 } // namespace
 
-std::string PartialName(const std::string &path) { return path + ".part"; }
-
-bool WritePngFile(const std::string &path, const RgbImage &image, std::string *reason) {
-    errno = 0;
-    FILE *file = fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        *reason = SystemReason(errno != 0 ? errno : EIO);
-        return false;
-    }
-    CheckedFile out{file, 0};
+bool WritePngToStream(const OutputStream &stream, const RgbImage &image, std::string *reason) {
+    CheckedStream out{&stream, 0};
     (void)kLevelSet;
     const int encoded = stbi_write_png_to_func(WriteChunk, &out, image.width, image.height, 3,
                                                image.pixels, image.width * 3);
-    errno = 0;
-    if (out.failure == 0 && fflush(file) != 0) out.failure = errno != 0 ? errno : EIO;
-    errno = 0;
-    if (fclose(file) != 0 && out.failure == 0) out.failure = errno != 0 ? errno : EIO;
-    if (encoded == 0 && out.failure == 0) {
-        *reason = "the PNG encoder ran out of memory";
+    const int failure = FinishStream(stream, out.failure);
+    if (failure != 0) {
+        *reason = SystemReason(failure);
         return false;
     }
-    if (out.failure != 0) {
-        *reason = SystemReason(out.failure);
+    if (encoded == 0) {
+        *reason = "the PNG encoder ran out of memory";
         return false;
     }
     return true;
 }
 
 bool WritePngSafely(const std::string &path, const RgbImage &image, std::string *reason) {
-    namespace fs = std::filesystem;
+    return WritePngSafelyThrough(path, image, StreamWrapper{nullptr, Unwrapped}, reason);
+}
+
+bool WritePngSafelyThrough(const std::string &path, const RgbImage &image,
+                           const StreamWrapper &wrapper, std::string *reason) {
     const std::string partial = PartialName(path);
-    std::error_code failure;
-    if (!WritePngFile(partial, image, reason)) {
-        fs::remove(partial, failure);
+    FILE *file = CreatePartialFile(partial, reason);
+    if (file == nullptr) return false;
+    if (!WritePngToStream(wrapper.wrap(wrapper.context, StdioStream(file)), image, reason)) {
+        DiscardPartialFile(partial);
         return false;
     }
-    fs::rename(partial, path, failure);
-    if (failure) {
-        *reason = failure.message();
-        fs::remove(partial, failure);
-        return false;
-    }
-    return true;
+    return PublishPartialFile(partial, path, reason);
 }
