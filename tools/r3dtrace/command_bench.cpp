@@ -1,4 +1,5 @@
-// r3dtrace bench FILE [--repeat N] [--tolerance T] [--summary]: times every
+// r3dtrace bench FILE [--repeat N] [--tolerance T] [--summary] [--max-pixels N]
+// [--max-texels N]: times every
 // frame of a trace on the renderer (one thread, and each context's default)
 // and on Mesa's llvmpipe (LP_NUM_THREADS=0, and unset: its default), best of
 // N runs each, and gives each frame's pixel agreement with Mesa's
@@ -6,7 +7,8 @@
 // frames instead of the table, for scripts. llvmpipe reads LP_NUM_THREADS once, when OSMesa
 // first starts, so each Mesa side runs in a child process of its own; the
 // renderer's sides run here, after them, one at a time, so that no two
-// sides share the processor.
+// sides share the processor. Every side keeps to the replay's limits
+// (replay_budget.h); a trace beyond them is refused with exit status 2.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -61,10 +63,16 @@ void KeepBest(std::vector<double> &best, size_t frame, double seconds) {
         best[frame] = std::min(best[frame], seconds);
 }
 
-bool TimeOurs(const std::vector<uint8_t> &bytes, int32_t threads, int repeat, FrameTimes *times) {
+// A child's exit status for a trace beyond the limits, after its line on
+// standard error.
+constexpr int kChildOverBudget = 5;
+
+bool TimeOurs(const std::vector<uint8_t> &bytes, const ReplayLimits &limits, int32_t threads,
+              int repeat, FrameTimes *times, ReplayBudget *stopped) {
     std::unordered_map<int64_t, std::vector<uint32_t>> alignedBlocks;
     for (int run = 0; run < repeat; ++run) {
         Replay replay;
+        replay.budget.limits = limits;
         if (!StartReplay(replay, bytes, threads)) return false;
         replay.checkFrames = false;
         replay.alignedBlocks = &alignedBlocks;
@@ -83,13 +91,19 @@ bool TimeOurs(const std::vector<uint8_t> &bytes, int32_t threads, int repeat, Fr
             start = Clock::now();
         }
         EndReplay(replay);
+        if (replay.budget.exceeded) {
+            *stopped = replay.budget;
+            return false;
+        }
     }
     return true;
 }
 
-bool TimeMesa(const std::vector<uint8_t> &bytes, int repeat, FrameTimes *times) {
+bool TimeMesa(const std::vector<uint8_t> &bytes, const ReplayLimits &limits, int repeat,
+              FrameTimes *times, ReplayBudget *stopped) {
     for (int run = 0; run < repeat; ++run) {
         MesaReplay replay;
+        replay.budget.limits = limits;
         if (!StartMesaReplay(replay, bytes)) return false;
         if (run == 0) times->renderer = MesaRendererText(replay);
         MesaFrame frame{};
@@ -102,14 +116,21 @@ bool TimeMesa(const std::vector<uint8_t> &bytes, int repeat, FrameTimes *times) 
             start = Clock::now();
         }
         EndMesaReplay(replay);
+        if (replay.budget.exceeded) {
+            *stopped = replay.budget;
+            return false;
+        }
     }
     return true;
 }
 
 // Both replays side by side, one frame mark at a time.
-void Agreement(const std::vector<uint8_t> &bytes, int32_t tolerance, FrameTimes *times) {
+void Agreement(const std::vector<uint8_t> &bytes, const ReplayLimits &limits, int32_t tolerance,
+               FrameTimes *times) {
     Replay ours;
     MesaReplay mesa;
+    ours.budget.limits = limits;
+    mesa.budget.limits = limits;
     if (!StartReplay(ours, bytes, 0) || !StartMesaReplay(mesa, bytes)) return;
     ReplayFrame a{};
     MesaFrame b{};
@@ -127,8 +148,11 @@ void Agreement(const std::vector<uint8_t> &bytes, int32_t tolerance, FrameTimes 
 
 // The Mesa side in a child: its lines "renderer TEXT", then "frame SECONDS
 // AGREEMENT" (agreement -1 when not measured) on the pipe.
-bool MesaInChild(const std::vector<uint8_t> &bytes, int repeat, const char *threads, bool agreement,
-                 int32_t tolerance, FrameTimes *times) {
+// The child ends with kChildOverBudget (overBudget set) for a trace beyond
+// the limits, having said why on standard error.
+bool MesaInChild(const char *path, const std::vector<uint8_t> &bytes, const ReplayLimits &limits,
+                 int repeat, const char *threads, bool agreement, int32_t tolerance,
+                 FrameTimes *times, bool *overBudget) {
     int ends[2];
     if (pipe(ends) != 0) return false;
     fflush(stdout);
@@ -146,8 +170,14 @@ bool MesaInChild(const std::vector<uint8_t> &bytes, int repeat, const char *thre
         else
             unsetenv("LP_NUM_THREADS");
         FrameTimes measured;
-        if (!TimeMesa(bytes, repeat, &measured)) _exit(3);
-        if (agreement) Agreement(bytes, tolerance, &measured);
+        ReplayBudget stopped;
+        if (!TimeMesa(bytes, limits, repeat, &measured, &stopped)) {
+            if (!stopped.exceeded) _exit(3);
+            ReportOverBudget("bench", path, stopped);
+            fflush(stderr);
+            _exit(kChildOverBudget);
+        }
+        if (agreement) Agreement(bytes, limits, tolerance, &measured);
         std::string text = "renderer " + measured.renderer + "\n";
         for (size_t i = 0; i < measured.seconds.size(); ++i) {
             char line[96];
@@ -177,6 +207,7 @@ bool MesaInChild(const std::vector<uint8_t> &bytes, int repeat, const char *thre
     close(ends[0]);
     int status = 0;
     waitpid(child, &status, 0);
+    *overBudget = WIFEXITED(status) && WEXITSTATUS(status) == kChildOverBudget;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
     size_t at = 0;
     while (at < text.size()) {
@@ -204,7 +235,8 @@ bool ParseInt(const char *text, long low, long high, long *value) {
 }
 
 int Usage() {
-    fprintf(stderr, "usage: r3dtrace bench FILE [--repeat N] [--tolerance T] [--summary]\n");
+    fprintf(stderr, "usage: r3dtrace bench FILE [--repeat N] [--tolerance T] [--summary] "
+                    "[--max-pixels N] [--max-texels N]\n");
     return kExitBad;
 }
 
@@ -278,7 +310,11 @@ int RunBench(int argc, char **argv) {
     const char *path = nullptr;
     long repeat = 3, tolerance = kAgreementTolerance;
     bool summary = false;
+    ReplayLimits limits;
     for (int i = 0; i < argc; ++i) {
+        const LimitOption limit = ParseLimitOption("bench", argc, argv, i, limits);
+        if (limit == LimitOption::Bad) return kExitBad;
+        if (limit == LimitOption::Taken) continue;
         if (strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
             if (!ParseInt(argv[++i], 1, 100, &repeat)) {
                 fprintf(stderr, "r3dtrace bench: --repeat wants 1 to 100, got %s\n", argv[i]);
@@ -304,14 +340,22 @@ int RunBench(int argc, char **argv) {
 
     const int runs = static_cast<int>(repeat);
     FrameTimes mesaOne, mesaDefault, oursOne, oursDefault;
-    if (!MesaInChild(bytes, runs, "0", true, static_cast<int32_t>(tolerance), &mesaOne) ||
-        !MesaInChild(bytes, runs, nullptr, false, 0, &mesaDefault)) {
-        fprintf(stderr, "r3dtrace bench: the Mesa replay failed (no OSMesa context, or it "
-                        "crashed)\n");
+    bool overBudget = false;
+    if (!MesaInChild(path, bytes, limits, runs, "0", true, static_cast<int32_t>(tolerance),
+                     &mesaOne, &overBudget) ||
+        !MesaInChild(path, bytes, limits, runs, nullptr, false, 0, &mesaDefault, &overBudget)) {
+        if (!overBudget)
+            fprintf(stderr, "r3dtrace bench: the Mesa replay failed (no OSMesa context, or it "
+                            "crashed)\n");
         return kExitBad;
     }
-    if (!TimeOurs(bytes, 1, runs, &oursOne) || !TimeOurs(bytes, 0, runs, &oursDefault)) {
-        fprintf(stderr, "r3dtrace bench: %s is not a trace\n", path);
+    ReplayBudget stopped;
+    if (!TimeOurs(bytes, limits, 1, runs, &oursOne, &stopped) ||
+        !TimeOurs(bytes, limits, 0, runs, &oursDefault, &stopped)) {
+        if (stopped.exceeded)
+            ReportOverBudget("bench", path, stopped);
+        else
+            fprintf(stderr, "r3dtrace bench: %s is not a trace\n", path);
         return kExitBad;
     }
     const size_t frames = oursOne.seconds.size();

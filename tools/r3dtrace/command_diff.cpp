@@ -1,7 +1,9 @@
-// r3dtrace diff A B [--output DIR]: the first call where two traces differ
-// (addresses aside; data compared by content), then both replayed side by
-// side: for every frame that differs, the count of differing pixels and a
-// mask image DIR/mask_NNNN.png (default DIR: r3dtrace-diff).
+// r3dtrace diff A B [--output DIR] [--max-pixels N] [--max-texels N]: the
+// first call where two traces differ (addresses aside; data compared by
+// content, a differing block shown by its first differing value), then both
+// replayed side by side: for every frame that differs, the count of
+// differing pixels and a mask image DIR/mask_NNNN.png (default DIR:
+// r3dtrace-diff).
 #include <stdio.h>
 #include <string.h>
 
@@ -10,6 +12,7 @@
 
 #include "call_text.h"
 #include "commands.h"
+#include "data_difference.h"
 #include "frame_png.h"
 #include "replay.h"
 #include "trace_input.h"
@@ -34,11 +37,15 @@ struct HandlePairs {
     }
 };
 
+// True when the calls are the same; otherwise differing is the first field
+// that differs (-1 for calls of different kinds).
 bool SameCall(const tf::TraceReader &ra, const tf::Call &a, const tf::TraceReader &rb,
-              const tf::Call &b, HandlePairs &contexts, HandlePairs &textures) {
+              const tf::Call &b, HandlePairs &contexts, HandlePairs &textures, int &differing) {
+    differing = -1;
     if (a.kind != b.kind) return false;
     const tf::CallLayout *layout = tf::LayoutOf(a.kind);
     for (uint8_t i = 0; i < layout->fieldCount; ++i) {
+        differing = i;
         switch (layout->fields[i].meaning) {
         case tf::Meaning::Context:
             if (!contexts.Same(a.values[i], b.values[i])) return false;
@@ -92,10 +99,25 @@ bool FirstDifference(const char *pathA, const char *pathB, bool &unreadable) {
                    CallText(reader, more.call).c_str());
             return true;
         }
-        if (!SameCall(a, ca.call, b, cb.call, contexts, textures)) {
+        int field = -1;
+        if (!SameCall(a, ca.call, b, cb.call, contexts, textures, field)) {
+            std::string textA = CallText(a, ca.call), textB = CallText(b, cb.call);
+            // Blocks of one size show alike in the call's text: the lines
+            // name the first value where they part.
+            if (field >= 0 &&
+                tf::LayoutOf(ca.call.kind)->fields[field].meaning == tf::Meaning::Blob) {
+                tf::BlobView x = tf::TraceBlob(a, ca.call.values[field]);
+                tf::BlobView y = tf::TraceBlob(b, cb.call.values[field]);
+                if (x.size == y.size && x.size > 0) {
+                    const uint8_t at = static_cast<uint8_t>(field);
+                    DataDifference where = FindDataDifference(ca.call, x, y);
+                    textA += "; " + DataDifferenceText(ca.call, at, where, x);
+                    textB += "; " + DataDifferenceText(cb.call, at, where, y);
+                }
+            }
             printf("first difference at call %llu (frame %u):\n  A: %s\n  B: %s\n",
-                   static_cast<unsigned long long>(ca.index), ca.frame,
-                   CallText(a, ca.call).c_str(), CallText(b, cb.call).c_str());
+                   static_cast<unsigned long long>(ca.index), ca.frame, textA.c_str(),
+                   textB.c_str());
             return true;
         }
     }
@@ -107,7 +129,11 @@ int RunDiff(int argc, char **argv) {
     const char *paths[2] = {nullptr, nullptr};
     const char *output = "r3dtrace-diff";
     int count = 0;
+    ReplayLimits limits;
     for (int i = 0; i < argc; ++i) {
+        const LimitOption limit = ParseLimitOption("diff", argc, argv, i, limits);
+        if (limit == LimitOption::Bad) return kExitBad;
+        if (limit == LimitOption::Taken) continue;
         if (strcmp(argv[i], "--output") == 0 && i + 1 < argc)
             output = argv[++i];
         else if (count < 2 && argv[i][0] != '-')
@@ -116,7 +142,8 @@ int RunDiff(int argc, char **argv) {
             count = 3;
     }
     if (count != 2) {
-        fprintf(stderr, "usage: r3dtrace diff A B [--output DIR]\n");
+        fprintf(stderr,
+                "usage: r3dtrace diff A B [--output DIR] [--max-pixels N] [--max-texels N]\n");
         return kExitBad;
     }
     bool unreadable = false;
@@ -129,6 +156,8 @@ int RunDiff(int argc, char **argv) {
     LoadTrace(paths[0], bytesA, probe);
     LoadTrace(paths[1], bytesB, probe);
     Replay a, b;
+    a.budget.limits = limits;
+    b.budget.limits = limits;
     StartReplay(a, bytesA, 0);
     ReplayFrame fa;
     uint64_t framesDiffering = 0, frames = 0;
@@ -170,6 +199,9 @@ int RunDiff(int argc, char **argv) {
     EndReplay(b);
     printf("%llu frames compared, %llu differ\n", static_cast<unsigned long long>(frames),
            static_cast<unsigned long long>(framesDiffering));
+    if (a.budget.exceeded) ReportOverBudget("diff", paths[0], a.budget);
+    if (b.budget.exceeded) ReportOverBudget("diff", paths[1], b.budget);
+    if (a.budget.exceeded || b.budget.exceeded) return kExitBad;
     return differ || framesDiffering > 0 ? kExitDiffer : kExitSame;
 }
 

@@ -1,9 +1,12 @@
-// r3dtrace replay FILE --output DIR [--threads N] [--backend r3d|mesa]: draws
+// r3dtrace replay FILE --output DIR [--threads N] [--backend r3d|mesa]
+// [--max-pixels N] [--max-texels N]: draws
 // the trace again and writes every frame mark's frame as DIR/frame_NNNN.png
 // (frame_NNNN_cK.png when the trace has several contexts, K the recording's
 // handle), with DIR/frames.txt listing each: file, swap or read-back, call,
 // hash. Through the renderer every frame is checked against the recording's
 // hash; through Mesa (command_replay_mesa.cpp) the frames are only drawn.
+// A trace that asks for more contexts or textures than the limits allow
+// (replay_budget.h) stops the replay with exit status 2.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -21,8 +24,8 @@ namespace {
 namespace tf = r3d::tracefile;
 
 int Usage() {
-    fprintf(stderr,
-            "usage: r3dtrace replay FILE --output DIR [--threads N] [--backend r3d|mesa]\n");
+    fprintf(stderr, "usage: r3dtrace replay FILE --output DIR [--threads N] [--backend r3d|mesa] "
+                    "[--max-pixels N] [--max-texels N]\n");
     return kExitBad;
 }
 
@@ -33,7 +36,11 @@ int RunReplay(int argc, char **argv) {
     const char *output = nullptr;
     int32_t threads = 0;
     bool mesa = false;
+    ReplayLimits limits;
     for (int i = 0; i < argc; ++i) {
+        const LimitOption limit = ParseLimitOption("replay", argc, argv, i, limits);
+        if (limit == LimitOption::Bad) return kExitBad;
+        if (limit == LimitOption::Taken) continue;
         if (strcmp(argv[i], "--output") == 0 && i + 1 < argc) {
             output = argv[++i];
         } else if (strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
@@ -63,7 +70,7 @@ int RunReplay(int argc, char **argv) {
                 "r3dtrace replay: --threads is the renderer's; Mesa takes LP_NUM_THREADS\n");
         return kExitBad;
     }
-    if (mesa) return RunMesaReplay(path, output);
+    if (mesa) return RunMesaReplay(path, output, limits);
 
     std::vector<uint8_t> bytes;
     tf::TraceReader probe;
@@ -72,6 +79,7 @@ int RunReplay(int argc, char **argv) {
     if (manifest == nullptr) return kExitBad;
     bool several = TraceContextCount(bytes) > 1;
     Replay replay;
+    replay.budget.limits = limits;
     StartReplay(replay, bytes, threads);
     ReplayFrame frame;
     uint64_t frames = 0;
@@ -94,6 +102,10 @@ int RunReplay(int argc, char **argv) {
            output, static_cast<unsigned long long>(replay.differences));
     if (!replay.firstDifference.empty()) printf("first: %s\n", replay.firstDifference.c_str());
     if (!written) fprintf(stderr, "r3dtrace replay: some frames could not be written\n");
+    if (replay.budget.exceeded) {
+        ReportOverBudget("replay", path, replay.budget);
+        return kExitBad;
+    }
     if (replay.failed) {
         ReportStop(path, replay.error);
         return kExitBad;

@@ -20,14 +20,14 @@ namespace r3dtrace {
 
 #ifndef R3D_TRACE_MESA
 
-int RunMesaReplay(const char *, const char *) {
+int RunMesaReplay(const char *, const char *, const ReplayLimits &) {
     fprintf(stderr, "r3dtrace replay: this r3dtrace was built without OSMesa; no mesa backend\n");
     return kExitBad;
 }
 
 #else
 
-int RunMesaReplay(const char *path, const char *output) {
+int RunMesaReplay(const char *path, const char *output, const ReplayLimits &limits) {
     namespace tf = r3d::tracefile;
     std::vector<uint8_t> bytes;
     tf::TraceReader probe;
@@ -35,6 +35,7 @@ int RunMesaReplay(const char *path, const char *output) {
     FILE *manifest = OpenFrameList(output);
     if (manifest == nullptr) return kExitBad;
     MesaReplay replay;
+    replay.budget.limits = limits;
     if (!StartMesaReplay(replay, bytes)) {
         fprintf(stderr, "r3dtrace replay: %s\n", replay.glProblem.c_str());
         fclose(manifest);
@@ -64,6 +65,10 @@ int RunMesaReplay(const char *path, const char *output) {
            static_cast<unsigned long long>(replay.calls), static_cast<unsigned long long>(frames),
            renderer.c_str(), output);
     if (!written) fprintf(stderr, "r3dtrace replay: some frames could not be written\n");
+    if (replay.budget.exceeded) {
+        ReportOverBudget("replay", path, replay.budget);
+        return kExitBad;
+    }
     if (replay.failed) {
         ReportStop(path, replay.error);
         return kExitBad;

@@ -2,6 +2,8 @@
 // the exit status (trace_input.h).
 #pragma once
 
+#include "replay_budget.h"
+
 namespace r3dtrace {
 
 int RunDump(int argc, char **argv);
@@ -10,6 +12,6 @@ int RunReplay(int argc, char **argv);
 int RunDiff(int argc, char **argv);
 int RunBench(int argc, char **argv);
 // replay --backend mesa: the frames drawn through Mesa's llvmpipe.
-int RunMesaReplay(const char *path, const char *output);
+int RunMesaReplay(const char *path, const char *output, const ReplayLimits &limits);
 
 } // namespace r3dtrace

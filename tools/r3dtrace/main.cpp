@@ -17,18 +17,24 @@ struct Command {
 const Command kCommands[] = {
     {"dump", r3dtrace::RunDump, "dump FILE [--frames A-B]"},
     {"stats", r3dtrace::RunStats, "stats FILE"},
-    {"replay", r3dtrace::RunReplay, "replay FILE --output DIR [--threads N] [--backend r3d|mesa]"},
-    {"diff", r3dtrace::RunDiff, "diff A B [--output DIR]"},
+    {"replay", r3dtrace::RunReplay,
+     "replay FILE --output DIR [--threads N] [--backend r3d|mesa] [LIMITS]"},
+    {"diff", r3dtrace::RunDiff, "diff A B [--output DIR] [LIMITS]"},
     {"bench", r3dtrace::RunBench,
-     "bench FILE [--repeat N] [--tolerance T] [--summary]   (needs OSMesa)"},
+     "bench FILE [--repeat N] [--tolerance T] [--summary] [LIMITS]   (needs OSMesa)"},
 };
 
 void PrintUsage(FILE *out) {
     fprintf(out, "usage:\n");
     for (const Command &command : kCommands)
         fprintf(out, "  r3dtrace %s\n", command.usage);
-    fprintf(out, "exit status: 0 success, 1 a difference found, 2 bad usage or an unreadable "
-                 "trace\n");
+    fprintf(out,
+            "LIMITS: --max-pixels N (of the contexts a replay has open at once, default "
+            "%llu), --max-texels N (of its live textures, default %llu)\n",
+            static_cast<unsigned long long>(r3dtrace::kDefaultPixelLimit),
+            static_cast<unsigned long long>(r3dtrace::kDefaultTexelLimit));
+    fprintf(out, "exit status: 0 success, 1 a difference found, 2 bad usage, an unreadable "
+                 "trace or one beyond the limits\n");
 }
 
 int Usage() {

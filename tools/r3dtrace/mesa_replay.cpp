@@ -101,10 +101,21 @@ void CurrentFor(MesaState &state, int64_t recorded) {
 bool SideFits(int64_t side, int64_t largest) { return side >= 1 && side <= largest; }
 bool PowerOfTwo(int64_t side) { return SideFits(side, 8192) && (side & (side - 1)) == 0; }
 
-MesaContext *Make(MesaReplay &replay, uint32_t recorded, int32_t width, int32_t height,
-                  bool single) {
+void DestroyContext(MesaReplay &replay, uint32_t recorded) {
+    MesaState &state = *replay.state;
+    auto old = state.contexts.find(recorded);
+    if (old == state.contexts.end()) return;
+    MakeRootCurrent(state);
+    OSMesaDestroyContext(old->second.gl);
+    state.contexts.erase(old);
+    ReleaseContext(replay.budget, recorded);
+}
+
+MesaContext *Make(MesaReplay &replay, uint64_t callIndex, uint32_t recorded, int32_t width,
+                  int32_t height, bool single) {
     MesaState &state = *replay.state;
     if (!SideFits(width, 16384) || !SideFits(height, 16384)) return nullptr;
+    if (!TakeContext(replay.budget, callIndex, recorded, width, height)) return nullptr;
     auto old = state.contexts.find(recorded);
     if (old != state.contexts.end()) {
         MakeRootCurrent(state);
@@ -112,7 +123,10 @@ MesaContext *Make(MesaReplay &replay, uint32_t recorded, int32_t width, int32_t 
         state.contexts.erase(old);
     }
     OSMesaContext gl = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, state.root);
-    if (gl == nullptr) return nullptr;
+    if (gl == nullptr) {
+        ReleaseContext(replay.budget, recorded);
+        return nullptr;
+    }
     MesaContext &context = state.contexts[recorded];
     context.gl = gl;
     context.width = width;
@@ -289,13 +303,14 @@ void SetState(MesaState &state, MesaContext &context, int64_t code, uint32_t val
 
 // A context open before the trace began: made at its size and state, its
 // buffers loaded as recorded (depth through the depth test's always pass).
-void SeeContext(MesaReplay &replay, const tf::Call &call) {
+void SeeContext(MesaReplay &replay, const tf::TraceCall &traced) {
     namespace f = tf::context_seen;
     MesaState &state = *replay.state;
+    const tf::Call &call = traced.call;
     const int64_t *v = call.values;
-    MesaContext *context =
-        Make(replay, static_cast<uint32_t>(v[f::kContext]), static_cast<int32_t>(v[f::kWidth]),
-             static_cast<int32_t>(v[f::kHeight]), v[f::kBufferOption] == 1);
+    MesaContext *context = Make(replay, traced.index, static_cast<uint32_t>(v[f::kContext]),
+                                static_cast<int32_t>(v[f::kWidth]),
+                                static_cast<int32_t>(v[f::kHeight]), v[f::kBufferOption] == 1);
     if (context == nullptr) return;
     context->bits = static_cast<uint32_t>(v[f::kBits]);
     context->depthFunction = static_cast<uint32_t>(v[f::kDepthFunction]);
@@ -346,16 +361,14 @@ bool ReplayCall(MesaReplay &replay, const tf::TraceCall &traced, MesaFrame *fram
     case tf::CallKind::CreateRC: {
         namespace f = tf::create_rc;
         if (v[f::kResult] == 0) break;
-        Make(replay, static_cast<uint32_t>(v[f::kResult]), static_cast<int32_t>(v[f::kWidth]),
-             static_cast<int32_t>(v[f::kHeight]), v[f::kOption] == 1);
+        Make(replay, traced.index, static_cast<uint32_t>(v[f::kResult]),
+             static_cast<int32_t>(v[f::kWidth]), static_cast<int32_t>(v[f::kHeight]),
+             v[f::kOption] == 1);
         break;
     }
     case tf::CallKind::DeleteRC: {
-        MesaContext *context = Find(state, v[0]);
-        if (context == nullptr || v[tf::delete_rc::kResult] != 0) break;
-        MakeRootCurrent(state);
-        OSMesaDestroyContext(context->gl);
-        state.contexts.erase(static_cast<uint32_t>(v[0]));
+        if (v[tf::delete_rc::kResult] != 0) break;
+        DestroyContext(replay, static_cast<uint32_t>(v[0]));
         break;
     }
     case tf::CallKind::SetState: {
@@ -416,7 +429,15 @@ bool ReplayCall(MesaReplay &replay, const tf::TraceCall &traced, MesaFrame *fram
     case tf::CallKind::NewTexture: {
         namespace f = tf::new_texture;
         if (v[f::kResult] == 0 || !PowerOfTwo(v[f::kWidth]) || !PowerOfTwo(v[f::kHeight])) break;
+        const uint32_t recorded = static_cast<uint32_t>(v[f::kResult]);
+        if (!TakeTexture(replay.budget, traced.index, recorded, v[f::kWidth], v[f::kHeight])) break;
         CurrentFor(state, v[0]);
+        // A crafted trace can name a live handle again.
+        auto old = state.textures.find(recorded);
+        if (old != state.textures.end()) {
+            glDeleteTextures(1, &old->second);
+            state.textures.erase(old);
+        }
         GLuint name = 0;
         glGenTextures(1, &name);
         glBindTexture(GL_TEXTURE_2D, name);
@@ -429,7 +450,7 @@ bool ReplayCall(MesaReplay &replay, const tf::TraceCall &traced, MesaFrame *fram
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        state.textures[static_cast<uint32_t>(v[f::kResult])] = name;
+        state.textures[recorded] = name;
         break;
     }
     case tf::CallKind::LoadTexture: {
@@ -451,9 +472,10 @@ bool ReplayCall(MesaReplay &replay, const tf::TraceCall &traced, MesaFrame *fram
         CurrentFor(state, v[0]);
         glDeleteTextures(1, &texture->second);
         state.textures.erase(texture);
+        ReleaseTexture(replay.budget, static_cast<uint32_t>(v[f::kTexture]));
         break;
     }
-    case tf::CallKind::ContextSeen: SeeContext(replay, call); break;
+    case tf::CallKind::ContextSeen: SeeContext(replay, traced); break;
     }
     return false;
 }
@@ -491,7 +513,12 @@ StepResult MesaReplayToFrame(MesaReplay &replay, MesaFrame *frame) {
         }
         replay.calls += 1;
         MesaFrame found{};
-        if (!ReplayCall(replay, call, &found)) continue;
+        const bool mark = ReplayCall(replay, call, &found);
+        if (replay.budget.exceeded) {
+            replay.stopped = true;
+            return StepResult::End;
+        }
+        if (!mark) continue;
         found.frame = call.frame;
         found.callIndex = call.index;
         found.context = static_cast<uint32_t>(call.call.values[0]);
@@ -512,6 +539,7 @@ void EndMesaReplay(MesaReplay &replay) {
         OSMesaDestroyContext(context.gl);
     if (state.root != nullptr) OSMesaDestroyContext(state.root);
     replay.state.reset();
+    ClearBudget(replay.budget);
 }
 
 std::string MesaRendererText(MesaReplay &replay) {

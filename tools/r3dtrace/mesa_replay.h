@@ -13,6 +13,7 @@
 
 #include "platform/trace/trace_reader.h"
 #include "replay.h"
+#include "replay_budget.h"
 
 namespace r3dtrace {
 
@@ -36,6 +37,9 @@ struct MesaReplay {
     bool failed = false;   // reading stopped at error
     bool glFailed = false; // Mesa could not make a context
     std::string glProblem;
+    // Set budget.limits before StartMesaReplay; a trace asking for more
+    // stops the replay with budget.exceeded.
+    ReplayBudget budget;
     MesaReplay();
     ~MesaReplay();
 };

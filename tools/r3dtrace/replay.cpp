@@ -16,7 +16,21 @@ namespace tf = r3d::tracefile;
 
 R3dContext MapContext(const Replay &replay, int64_t recorded) {
     auto found = replay.contexts.find(static_cast<uint32_t>(recorded));
-    return found != replay.contexts.end() ? found->second : 0;
+    return found != replay.contexts.end() ? found->second.handle : 0;
+}
+
+const ReplayContext *FindContext(const Replay &replay, int64_t recorded) {
+    auto found = replay.contexts.find(static_cast<uint32_t>(recorded));
+    return found != replay.contexts.end() ? &found->second : nullptr;
+}
+
+// A crafted trace can name a live handle again; the context it named goes,
+// as a recording could not have had both.
+void DropContext(Replay &replay, uint32_t recorded) {
+    auto old = replay.contexts.find(recorded);
+    if (old == replay.contexts.end()) return;
+    R3dDeleteRC(old->second.handle);
+    replay.contexts.erase(old);
 }
 
 // Unknown textures map to a handle no replay texture has, so that using one
@@ -66,21 +80,24 @@ void Compare(Replay &replay, const tf::TraceCall &call, int64_t recorded, int64_
     Differ(replay, text);
 }
 
-void SeeContext(Replay &replay, const tf::Call &call) {
+void SeeContext(Replay &replay, const tf::TraceCall &traced) {
     namespace f = tf::context_seen;
+    const tf::Call &call = traced.call;
     const int64_t *v = call.values;
+    uint32_t recorded = static_cast<uint32_t>(v[f::kContext]);
+    if (!TakeContext(replay.budget, traced.index, recorded, v[f::kWidth], v[f::kHeight])) return;
+    DropContext(replay, recorded);
     R3dContext made = r3d::CreateOffscreenContext(static_cast<int32_t>(v[f::kWidth]),
                                                   static_cast<int32_t>(v[f::kHeight]),
                                                   static_cast<int32_t>(v[f::kBufferOption]));
-    uint32_t recorded = static_cast<uint32_t>(v[f::kContext]);
     if (made == 0) {
+        ReleaseContext(replay.budget, recorded);
         Differ(replay, "context " + std::to_string(recorded) + " could not be made again");
         return;
     }
     if (replay.threads > 0) r3d::SetRenderThreads(made, replay.threads);
-    auto old = replay.contexts.find(recorded);
-    if (old != replay.contexts.end()) R3dDeleteRC(old->second);
-    replay.contexts[recorded] = made;
+    replay.contexts[recorded] = {made, static_cast<int32_t>(v[f::kWidth]),
+                                 static_cast<int32_t>(v[f::kHeight])};
     R3dSetState(made, R3dDisableBits, 0xFFFFFFFFu);
     R3dSetState(made, R3dEnableBits, static_cast<uint32_t>(v[f::kBits]));
     const struct {
@@ -122,22 +139,30 @@ bool ReplayCall(Replay &replay, const tf::TraceCall &traced, ReplayFrame *frame)
     case tf::CallKind::CreateRC: {
         namespace f = tf::create_rc;
         if (v[f::kResult] == 0) break;
+        const uint32_t recorded = static_cast<uint32_t>(v[f::kResult]);
+        if (!TakeContext(replay.budget, traced.index, recorded, v[f::kWidth], v[f::kHeight])) break;
+        DropContext(replay, recorded);
         R3dContext made = r3d::CreateOffscreenContext(static_cast<int32_t>(v[f::kWidth]),
                                                       static_cast<int32_t>(v[f::kHeight]),
                                                       static_cast<int32_t>(v[f::kOption]));
         if (made == 0) {
+            ReleaseContext(replay.budget, recorded);
             Differ(replay, "call " + std::to_string(traced.index) + ": the context of " +
                                CallText(replay.reader, call) + " could not be made again");
             break;
         }
         if (replay.threads > 0) r3d::SetRenderThreads(made, replay.threads);
-        replay.contexts[static_cast<uint32_t>(v[f::kResult])] = made;
+        replay.contexts[recorded] = {made, static_cast<int32_t>(v[f::kWidth]),
+                                     static_cast<int32_t>(v[f::kHeight])};
         break;
     }
     case tf::CallKind::DeleteRC: {
         int32_t result = R3dDeleteRC(MapContext(replay, v[0]));
         Compare(replay, traced, v[tf::delete_rc::kResult], result);
-        if (result == 0) replay.contexts.erase(static_cast<uint32_t>(v[0]));
+        if (result == 0) {
+            replay.contexts.erase(static_cast<uint32_t>(v[0]));
+            ReleaseContext(replay.budget, static_cast<uint32_t>(v[0]));
+        }
         break;
     }
     case tf::CallKind::SetState: {
@@ -201,17 +226,22 @@ bool ReplayCall(Replay &replay, const tf::TraceCall &traced, ReplayFrame *frame)
     }
     case tf::CallKind::SwapBuffers: {
         namespace f = tf::swap_buffers;
-        R3dContext context = MapContext(replay, v[0]);
+        const ReplayContext *made = FindContext(replay, v[0]);
+        R3dContext context = made != nullptr ? made->handle : 0;
         int32_t result = R3dSwapBuffers(context, static_cast<int32_t>(v[f::kWhich]));
         // An off-screen context presents nowhere, so the window's refusal
         // cannot happen again.
         if (!(v[f::kResult] == -9 && result == 0)) Compare(replay, traced, v[f::kResult], result);
         if (!tf::IsFrameMark(call)) break;
-        const uint32_t *pixels = r3d::ShownFrame(context);
+        const uint32_t *pixels = made != nullptr ? r3d::ShownFrame(context) : nullptr;
         if (pixels == nullptr) break;
+        // The frame is the replayed context's: the record's size is only
+        // what the recording said, and a crafted one can say anything.
         frame->readBack = false;
-        frame->width = static_cast<int32_t>(v[f::kWidth]);
-        frame->height = static_cast<int32_t>(v[f::kHeight]);
+        frame->width = made->width;
+        frame->height = made->height;
+        frame->recordedWidth = static_cast<int32_t>(v[f::kWidth]);
+        frame->recordedHeight = static_cast<int32_t>(v[f::kHeight]);
         frame->pixels = pixels;
         frame->recordedHash = static_cast<uint64_t>(v[f::kFrame]);
         frame->replayedHash =
@@ -238,6 +268,8 @@ bool ReplayCall(Replay &replay, const tf::TraceCall &traced, ReplayFrame *frame)
         frame->readBack = true;
         frame->width = info.width;
         frame->height = info.height;
+        frame->recordedWidth = info.width;
+        frame->recordedHeight = info.height;
         frame->pixels = static_cast<const uint32_t *>(info.pixels);
         frame->recordedHash = static_cast<uint64_t>(v[f::kFrame]);
         frame->replayedHash =
@@ -249,14 +281,27 @@ bool ReplayCall(Replay &replay, const tf::TraceCall &traced, ReplayFrame *frame)
     }
     case tf::CallKind::NewTexture: {
         namespace f = tf::new_texture;
+        const uint32_t recorded = static_cast<uint32_t>(v[f::kResult]);
+        // A texture the recording did not get is made only to compare the
+        // result, and freed at once; it is accounted under handle 0.
+        if (!TakeTexture(replay.budget, traced.index, recorded, v[f::kWidth], v[f::kHeight])) break;
+        if (recorded != 0) {
+            // A crafted trace can name a live handle again.
+            auto old = replay.textures.find(recorded);
+            if (old != replay.textures.end()) {
+                R3dFreeTexture(MapContext(replay, v[0]), old->second);
+                replay.textures.erase(old);
+            }
+        }
         R3dTexture made =
             R3dNewTexture(MapContext(replay, v[0]), static_cast<int32_t>(v[f::kReserved]),
                           static_cast<int32_t>(v[f::kBitsPerPixel]),
                           static_cast<int32_t>(v[f::kWidth]), static_cast<int32_t>(v[f::kHeight]));
-        if (made != 0 && v[f::kResult] != 0)
-            replay.textures[static_cast<uint32_t>(v[f::kResult])] = made;
+        if (made != 0 && recorded != 0)
+            replay.textures[recorded] = made;
         else if (made != 0)
             R3dFreeTexture(MapContext(replay, v[0]), made);
+        if (made == 0 || recorded == 0) ReleaseTexture(replay.budget, recorded);
         Compare(replay, traced, v[f::kResult] != 0, made != 0);
         break;
     }
@@ -283,10 +328,13 @@ bool ReplayCall(Replay &replay, const tf::TraceCall &traced, ReplayFrame *frame)
         int32_t result =
             R3dFreeTexture(MapContext(replay, v[0]), MapTexture(replay, v[f::kTexture]));
         Compare(replay, traced, v[f::kResult], result);
-        if (result == 0) replay.textures.erase(static_cast<uint32_t>(v[f::kTexture]));
+        if (result == 0) {
+            replay.textures.erase(static_cast<uint32_t>(v[f::kTexture]));
+            ReleaseTexture(replay.budget, static_cast<uint32_t>(v[f::kTexture]));
+        }
         break;
     }
-    case tf::CallKind::ContextSeen: SeeContext(replay, call); break;
+    case tf::CallKind::ContextSeen: SeeContext(replay, traced); break;
     }
     return false;
 }
@@ -318,13 +366,24 @@ StepResult ReplayToFrame(Replay &replay, ReplayFrame *frame) {
         }
         replay.calls += 1;
         ReplayFrame found{};
-        if (!ReplayCall(replay, call, &found)) continue;
+        const bool mark = ReplayCall(replay, call, &found);
+        if (replay.budget.exceeded) {
+            replay.stopped = true;
+            return StepResult::End;
+        }
+        if (!mark) continue;
         found.frame = call.frame;
         found.callIndex = call.index;
         found.context = static_cast<uint32_t>(call.call.values[0]);
-        if (found.recordedHash != found.replayedHash)
-            Differ(replay, "frame " + std::to_string(call.frame) + " (call " +
-                               std::to_string(call.index) + ") differs from the recording's");
+        const std::string which =
+            "frame " + std::to_string(call.frame) + " (call " + std::to_string(call.index) + ")";
+        if (found.width != found.recordedWidth || found.height != found.recordedHeight)
+            Differ(replay, which + " is " + std::to_string(found.width) + "x" +
+                               std::to_string(found.height) + ", the recording's " +
+                               std::to_string(found.recordedWidth) + "x" +
+                               std::to_string(found.recordedHeight));
+        else if (found.recordedHash != found.replayedHash)
+            Differ(replay, which + " differs from the recording's");
         *frame = found;
         return StepResult::Frame;
     }
@@ -337,9 +396,10 @@ void EndReplay(Replay &replay) {
         R3dFreeTexture(any, made);
     R3dDeleteRC(any);
     for (auto &[recorded, made] : replay.contexts)
-        R3dDeleteRC(made);
+        R3dDeleteRC(made.handle);
     replay.contexts.clear();
     replay.textures.clear();
+    ClearBudget(replay.budget);
 }
 
 } // namespace r3dtrace

@@ -14,17 +14,28 @@
 
 #include "driver/bindings/render_library.h"
 #include "platform/trace/trace_reader.h"
+#include "replay_budget.h"
 
 namespace r3dtrace {
 
 struct ReplayFrame {
-    uint32_t frame;     // the trace's frame number of the mark
-    uint64_t callIndex; // of the swap or read-back
-    uint32_t context;   // the recording's handle
-    bool readBack;      // false: a swap
-    int32_t width, height;
+    uint32_t frame;         // the trace's frame number of the mark
+    uint64_t callIndex;     // of the swap or read-back
+    uint32_t context;       // the recording's handle
+    bool readBack;          // false: a swap
+    int32_t width, height;  // the replayed context's
     const uint32_t *pixels; // 0x00RRGGBB words, rows top first; valid until the next step
     uint64_t recordedHash, replayedHash;
+    // The size the recording gave the frame; a frame of another size than
+    // the replayed context's is a difference (the frame is still the
+    // context's, at its size).
+    int32_t recordedWidth, recordedHeight;
+};
+
+// A context the replay made, at the size it was made.
+struct ReplayContext {
+    R3dContext handle;
+    int32_t width, height;
 };
 
 struct Replay {
@@ -34,7 +45,7 @@ struct Replay {
     // benchmark turns it off, as it is no part of drawing the frame (and
     // Mesa's side has nothing like it).
     bool checkFrames = true;
-    std::unordered_map<uint32_t, R3dContext> contexts;
+    std::unordered_map<uint32_t, ReplayContext> contexts;
     std::unordered_map<uint32_t, R3dTexture> textures;
     std::vector<uint32_t> scratch; // a data block, aligned for the renderer
     // Aligned copies of large blocks kept across replays of one trace (the
@@ -52,6 +63,9 @@ struct Replay {
     bool stopped = false;
     r3d::tracefile::ReadError error{};
     bool failed = false; // reading stopped at error
+    // Set budget.limits before StartReplay; a trace asking for more stops
+    // the replay with budget.exceeded.
+    ReplayBudget budget;
 };
 
 enum class StepResult { Frame, End };
