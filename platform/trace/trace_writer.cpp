@@ -105,14 +105,18 @@ bool FlushTrace(TraceWriter &writer) {
     return !writer.failed;
 }
 
-void EndTrace(TraceWriter &writer) {
-    if (writer.file == nullptr) return;
-    FlushTrace(writer);
-    fclose(writer.file);
+bool EndTrace(TraceWriter &writer) {
+    if (writer.file == nullptr) return !writer.failed;
+    bool flushed = FlushTrace(writer);
+    // The close writes what the C library still holds: its failure loses
+    // the end of the trace as surely as a failed write.
+    bool closed = fclose(writer.file) == 0;
     writer.file = nullptr;
     writer.buffer.clear();
     writer.blobs.clear();
     writer.nextBlob = 1;
+    if (!closed) writer.failed = true;
+    return flushed && closed;
 }
 
 } // namespace r3d::tracefile

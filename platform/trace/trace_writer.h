@@ -44,8 +44,9 @@ uint32_t WriteBlob(TraceWriter &writer, const void *base, size_t stride, size_t 
 void WriteCall(TraceWriter &writer, const Call &call);
 // Hands the buffer to the file and the file to the system.
 bool FlushTrace(TraceWriter &writer);
-// Flushes and closes the file.
-void EndTrace(TraceWriter &writer);
+// Flushes and closes the file; false when a write, the flush or the close
+// failed, now or before.
+bool EndTrace(TraceWriter &writer);
 
 // The bytes of one record of a call, for tests and tools that build traces.
 void EncodeCall(const Call &call, std::vector<uint8_t> &out);

@@ -1,7 +1,7 @@
 // The trace reader over files the writer made and over hostile ones: every
 // call kind comes back as written; a damaged byte anywhere, a crafted length,
-// kind, blob number or data size ends reading with an error at the record's
-// offset; the kept fuzz findings read without a crash.
+// kind, blob number or data size ends reading with its own message at the
+// record's offset; the kept fuzz findings end with theirs.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -119,6 +119,7 @@ TEST(TraceReader, TheWriterKeepsEachBlockOnceAndGathersRowsAtTheirStride) {
 TEST(TraceReader, ADamagedByteAnywhereInARecordStopsReadingThere) {
     std::vector<uint8_t> bytes = Header();
     PutBlob(bytes, 1, 36);
+    const size_t call = bytes.size(); // 65: the call's record after the block's
     tf::EncodeCall(PrimitiveCall(1, 3), bytes);
     for (size_t at = tf::kHeaderSize; at < bytes.size(); ++at) {
         std::vector<uint8_t> damaged = bytes;
@@ -126,54 +127,103 @@ TEST(TraceReader, ADamagedByteAnywhereInARecordStopsReadingThere) {
         ReadBack back;
         ReadAll(damaged, back);
         EXPECT_FALSE(back.ended) << "damage at " << at;
-        EXPECT_LE(back.calls.size(), 0u) << at;
-        EXPECT_GE(back.error.offset, tf::kHeaderSize) << at;
-        EXPECT_LE(back.error.offset, at) << at << ": " << back.error.message;
+        EXPECT_EQ(back.calls.size(), 0u) << at;
+        // Reading stops at the record holding the damage, whichever byte.
+        EXPECT_EQ(back.error.offset, at < call ? tf::kHeaderSize : call)
+            << at << ": " << back.error.message;
     }
+}
+
+// The header and the first records of a trace: a block of 36 bytes, then a
+// primitive naming it (offsets 16 and 65, the next record at 108).
+void TwoWholeRecords(std::vector<uint8_t> &b) {
+    PutBlob(b, 1, 36);
+    tf::EncodeCall(PrimitiveCall(1, 3), b);
 }
 
 struct CraftedCase {
     const char *name;
     void (*build)(std::vector<uint8_t> &bytes);
     bool opens;
-    size_t callsBefore; // whole calls read before the error
-    const char *says;   // part of the message
+    size_t callsBefore;  // whole calls read before the error
+    size_t offset;       // where reading stopped
+    const char *message; // the whole message
 };
 
 const CraftedCase kCrafted[] = {
-    {"no_magic", [](std::vector<uint8_t> &b) { b[0] = 'X'; }, false, 0, "not a trace"},
-    {"later_version", [](std::vector<uint8_t> &b) { b[8] = 2; }, false, 0, "version 2"},
+    {"no_magic", [](std::vector<uint8_t> &b) { b[0] = 'X'; }, false, 0, 0,
+     "not a trace: no trace header"},
+    {"header_cut_short", [](std::vector<uint8_t> &b) { b.resize(tf::kHeaderSize - 1); }, false, 0,
+     0, "not a trace: no trace header"},
+    {"later_version", [](std::vector<uint8_t> &b) { b[8] = 2; }, false, 0, 8,
+     "trace format version 2; this reader reads version 1"},
+    {"version_0", [](std::vector<uint8_t> &b) { b[8] = 0; }, false, 0, 8,
+     "trace format version 0; this reader reads version 1"},
+    {"version_in_the_high_byte", [](std::vector<uint8_t> &b) { b[9] = 1; }, false, 0, 8,
+     "trace format version 257; this reader reads version 1"},
     {"length_past_the_end",
      [](std::vector<uint8_t> &b) {
          PutLittle(b, 0xFFFFFFF0u, 4), b.push_back(6), PutLittle(b, 0, 8);
      },
-     true, 0, "cut short"},
+     true, 0, 16, "trace cut short: a record of 4294967280 bytes, 4 left"},
+    {"length_past_the_end_after_a_call",
+     [](std::vector<uint8_t> &b) {
+         TwoWholeRecords(b);
+         PutLittle(b, 5, 4), b.push_back(3), PutLittle(b, 0, 8);
+     },
+     true, 1, 108, "trace cut short: a record of 5 bytes, 4 left"},
     {"unknown_kind",
      [](std::vector<uint8_t> &b) {
          PutRecord(b, 99, {1, 2, 3});
      },
-     true, 0, "unknown record kind 99"},
+     true, 0, 16, "unknown record kind 99"},
+    {"kind_0_after_a_call",
+     [](std::vector<uint8_t> &b) {
+         TwoWholeRecords(b);
+         PutRecord(b, 0, {});
+     },
+     true, 1, 108, "unknown record kind 0"},
+    {"kind_past_the_last", [](std::vector<uint8_t> &b) { PutRecord(b, tf::kLastCallKind + 1, {}); },
+     true, 0, 16, "unknown record kind 15"},
     {"call_of_the_wrong_size",
      [](std::vector<uint8_t> &b) {
          PutRecord(b, 3, {1, 2, 3});
      },
-     true, 0, "3 bytes"},
-    {"blob_out_of_order", [](std::vector<uint8_t> &b) { PutBlob(b, 2, 8); }, true, 0,
-     "out of order"},
+     true, 0, 16, "call record of 3 bytes where its kind has 8"},
+    {"call_a_byte_too_long_after_a_call",
+     [](std::vector<uint8_t> &b) {
+         TwoWholeRecords(b);
+         PutRecord(b, 6, std::vector<uint8_t>(35, 0));
+     },
+     true, 1, 108, "call record of 35 bytes where its kind has 34"},
+    {"blob_out_of_order", [](std::vector<uint8_t> &b) { PutBlob(b, 2, 8); }, true, 0, 16,
+     "data block 2 out of order (expected 1)"},
+    {"blob_repeated",
+     [](std::vector<uint8_t> &b) {
+         TwoWholeRecords(b);
+         PutBlob(b, 1, 8);
+     },
+     true, 1, 108, "data block 1 out of order (expected 2)"},
     {"blob_without_number",
      [](std::vector<uint8_t> &b) {
          PutRecord(b, 1, {1, 0});
      },
-     true, 0, "blob record"},
+     true, 0, 16, "blob record of 2 bytes"},
     {"call_names_a_missing_blob",
-     [](std::vector<uint8_t> &b) { tf::EncodeCall(PrimitiveCall(7, 3), b); }, true, 0, "lacks"},
+     [](std::vector<uint8_t> &b) { tf::EncodeCall(PrimitiveCall(7, 3), b); }, true, 0, 16,
+     "call names data block 7, which the trace lacks"},
+    {"call_names_the_next_blob",
+     [](std::vector<uint8_t> &b) {
+         TwoWholeRecords(b);
+         tf::EncodeCall(PrimitiveCall(2, 3), b);
+     },
+     true, 1, 108, "call names data block 2, which the trace lacks"},
     {"data_of_another_size",
      [](std::vector<uint8_t> &b) {
-         PutBlob(b, 1, 36);
-         tf::EncodeCall(PrimitiveCall(1, 3), b);
+         TwoWholeRecords(b);
          tf::EncodeCall(PrimitiveCall(1, 4), b);
      },
-     true, 1, "36 bytes where its arguments describe 48"},
+     true, 1, 108, "call's data block holds 36 bytes where its arguments describe 48"},
     {"data_for_a_call_that_reads_none",
      [](std::vector<uint8_t> &b) {
          PutBlob(b, 1, 4);
@@ -185,14 +235,27 @@ const CraftedCase kCrafted[] = {
          call.values[tf::load_texture::kData] = 1;
          tf::EncodeCall(call, b);
      },
-     true, 0, "describe 0"},
-    {"a_few_bytes_of_a_record", [](std::vector<uint8_t> &b) { PutLittle(b, 4, 3); }, true, 0,
-     "cut short"},
+     true, 0, 33, "call's data block holds 4 bytes where its arguments describe 0"},
+    {"a_few_bytes_of_a_record", [](std::vector<uint8_t> &b) { PutLittle(b, 4, 3); }, true, 0, 16,
+     "trace cut short: 3 bytes of a record"},
+    {"a_record_without_its_check_word",
+     [](std::vector<uint8_t> &b) {
+         TwoWholeRecords(b);
+         PutLittle(b, 0, 4), b.push_back(2), PutLittle(b, 0, 3);
+     },
+     true, 1, 108, "trace cut short: 8 bytes of a record"},
+    {"damaged_after_a_call",
+     [](std::vector<uint8_t> &b) {
+         TwoWholeRecords(b);
+         tf::EncodeCall(PrimitiveCall(1, 3), b);
+         b.back() ^= 1;
+     },
+     true, 1, 108, "damaged record (kind 6): its check word does not match"},
 };
 
 class CraftedTraces : public ::testing::TestWithParam<CraftedCase> {};
 
-TEST_P(CraftedTraces, EndWithAClearErrorAtTheOffset) {
+TEST_P(CraftedTraces, EndWithTheirErrorAtTheRecordsOffset) {
     const CraftedCase &c = GetParam();
     std::vector<uint8_t> bytes = Header();
     c.build(bytes);
@@ -201,9 +264,8 @@ TEST_P(CraftedTraces, EndWithAClearErrorAtTheOffset) {
     EXPECT_EQ(back.opened, c.opens);
     EXPECT_FALSE(back.ended);
     EXPECT_EQ(back.calls.size(), c.callsBefore);
-    EXPECT_NE(std::string(back.error.message).find(c.says), std::string::npos)
-        << back.error.message;
-    EXPECT_LT(back.error.offset, bytes.size());
+    EXPECT_STREQ(back.error.message, c.message);
+    EXPECT_EQ(back.error.offset, c.offset) << back.error.message;
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, CraftedTraces, ::testing::ValuesIn(kCrafted),
@@ -211,17 +273,42 @@ INSTANTIATE_TEST_SUITE_P(Hostile, CraftedTraces, ::testing::ValuesIn(kCrafted),
                              return std::string(info.param.name);
                          });
 
-// Each kept finding reads to an end or an error, never a crash or a hang.
-TEST(TraceReader, KeptFuzzFindingsReadWithoutCrashing) {
+// What each kept finding ends with; a finding added to regressions/ comes
+// with its line here.
+struct KeptFinding {
+    const char *file;
+    size_t callsBefore;
+    size_t offset;
+    const char *message; // null: the file reads to its end
+};
+
+const KeptFinding kKeptFindings[] = {
+    {"bad_check", 0, 16, "damaged record (kind 3): its check word does not match"},
+    {"cut_record", 0, 16, "trace cut short: 6 bytes of a record"},
+};
+
+TEST(TraceReader, KeptFuzzFindingsEndWithTheirErrorAtItsOffset) {
     namespace fs = std::filesystem;
+    size_t checked = 0;
     for (const fs::directory_entry &entry : fs::directory_iterator(R3D_TRACE_REGRESSIONS)) {
         if (!entry.is_regular_file() || entry.path().extension() == ".md") continue;
+        std::string name = entry.path().filename().string();
+        const KeptFinding *finding = nullptr;
+        for (const KeptFinding &kept : kKeptFindings)
+            if (name == kept.file) finding = &kept;
+        ASSERT_NE(finding, nullptr) << name << " has no expected result in kKeptFindings";
         ReadBack back;
         ASSERT_TRUE(ReadAllFile(entry.path().string(), back)) << entry.path();
-        if (!back.ended) {
-            EXPECT_NE(back.error.message[0], '\0') << entry.path();
+        EXPECT_TRUE(back.opened) << name;
+        EXPECT_EQ(back.calls.size(), finding->callsBefore) << name;
+        EXPECT_EQ(back.ended, finding->message == nullptr) << name;
+        if (finding->message != nullptr) {
+            EXPECT_STREQ(back.error.message, finding->message) << name;
+            EXPECT_EQ(back.error.offset, finding->offset) << name;
         }
+        ++checked;
     }
+    EXPECT_EQ(checked, std::size(kKeptFindings));
 }
 
 } // namespace
