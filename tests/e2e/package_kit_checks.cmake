@@ -7,6 +7,8 @@
 #   - the import libraries: MinGW's and MSVC's archives and the .def of each
 #     DLL, the driver's .def with its three exports, the host services' with
 #     the calls the example links
+# The names of the DLLs and programs come from package_entries.cmake.
+include(${CMAKE_CURRENT_LIST_DIR}/package_entries.cmake)
 
 function(r3d_tool_output out)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE text ERROR_VARIABLE err)
@@ -49,7 +51,7 @@ function(r3d_check_binary folder name version)
 endfunction()
 
 function(r3d_check_import_libraries folder)
-  foreach(name r3ddrv 3dr32 hostsvc)
+  foreach(name ${r3d_package_libraries})
     foreach(library lib${name}.dll.a ${name}.lib)
       file(READ "${folder}/lib/${library}" magic LIMIT 8)
       if(NOT magic STREQUAL "!<arch>\n")
@@ -92,7 +94,7 @@ function(r3d_check_package_kit package config)
     message(FATAL_ERROR "cannot unpack ${package}")
   endif()
   file(GLOB top LIST_DIRECTORIES true "${unpacked}/*")
-  foreach(name r3ddrv.dll 3dr32.dll hostsvc.dll r3ddemo.exe r3dtrace.exe minimal_host.exe)
+  foreach(name ${r3d_package_binaries})
     r3d_check_binary("${top}" ${name} "${CPACK_PACKAGE_VERSION}")
   endforeach()
   r3d_check_import_libraries("${top}")
