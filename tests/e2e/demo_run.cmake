@@ -12,7 +12,8 @@ function(check_frames)
   execute_process(COMMAND ${EMULATOR} "${CHECK}" ${ARGN}
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status EQUAL 0)
-    message(FATAL_ERROR "r3d_frame_check ${ARGN}: exit status ${status}\n${out}${err}")
+    string(JOIN " " command ${ARGN})
+    message(FATAL_ERROR "r3d_frame_check ${command}: exit status ${status}\n${out}${err}")
   endif()
 endfunction()
 

@@ -14,7 +14,9 @@
 #include "png_file.h"
 
 #if !defined(_WIN32)
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -96,8 +98,18 @@ TEST_P(PartialFile, IsNeverFollowedAndOnlyAFileOrLinkIsReplaced) {
 #endif
         break;
     }
+    // A reader at the FIFO, so that a writer opening it would not wait for
+    // one: it would write its frame into the FIFO, and the test would see.
+    int fifoReader = -1;
+#if !defined(_WIN32)
+    if (c.planted == Planted::Fifo) fifoReader = open(partial.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_TRUE(c.planted != Planted::Fifo || fifoReader >= 0);
+#endif
 
     const bool ok = WritePngSafely(path, frame.image, &reason);
+#if !defined(_WIN32)
+    if (fifoReader >= 0) close(fifoReader);
+#endif
     EXPECT_EQ(ok, c.written) << reason;
     if (c.planted == Planted::LinkToFile) {
         EXPECT_EQ(Contents(target), "not the demo's");
