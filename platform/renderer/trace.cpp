@@ -1,6 +1,7 @@
 // The call trace's capture. R3D_TRACE is read when the library is loaded; a
-// file that cannot be opened costs one line on standard error and the
-// program runs untraced. The file is made fresh for every run. Contexts the
+// file that cannot be opened, or that is not a regular file (a FIFO would
+// block the program, then kill it with SIGPIPE), costs one line on standard
+// error and the program runs untraced. The file is made fresh for every run. Contexts the
 // trace has not seen made (off-screen ones, or any open before
 // ReloadTraceSetting) are described whole after the first call that names
 // them, so that a replay can start from them.
@@ -14,6 +15,7 @@
 
 #include "context.h"
 #include "offscreen.h"
+#include "platform/trace/trace_output.h"
 #include "platform/trace/trace_writer.h"
 #include "r3d_result.h"
 #include "trace_snapshot.h"
@@ -35,10 +37,17 @@ struct Capture {
 Capture *gCapture = nullptr;
 bool gExitHookSet = false;
 
+void SayWriteFailed() {
+    fprintf(stderr, "3dr32: R3D_TRACE: writing the trace failed; tracing stops here\n");
+}
+
 void Stop() {
     if (gCapture == nullptr) return;
     gOn = false;
-    tf::EndTrace(gCapture->writer);
+    // A write that failed earlier has had its line; the last flush and the
+    // close failing is said here, at the end.
+    bool failedBefore = gCapture->writer.failed;
+    if (!tf::EndTrace(gCapture->writer) && !failedBefore) SayWriteFailed();
     delete gCapture;
     gCapture = nullptr;
 }
@@ -46,9 +55,10 @@ void Stop() {
 void Start() {
     const char *path = getenv("R3D_TRACE");
     if (path == nullptr || path[0] == '\0') return;
-    FILE *file = fopen(path, "wb");
+    char why[512];
+    FILE *file = tf::OpenTraceOutput(path, why, sizeof why);
     if (file == nullptr) {
-        fprintf(stderr, "3dr32: R3D_TRACE: cannot open %s for writing; running untraced\n", path);
+        fprintf(stderr, "3dr32: R3D_TRACE: %s; running untraced\n", why);
         return;
     }
     gCapture = new Capture;
@@ -93,8 +103,8 @@ void Record(const tf::Call &call, R3dContext context) {
     }
     if (tf::IsFrameMark(call)) tf::FlushTrace(writer);
     if (writer.failed) {
-        fprintf(stderr, "3dr32: R3D_TRACE: writing the trace failed; tracing stops here\n");
-        Stop();
+        SayWriteFailed();
+        Stop(); // gCapture is gone: nothing after Record may use it
     }
 }
 
@@ -134,8 +144,9 @@ void DeleteRc(R3dContext context, int32_t result) {
     tf::Call call = MakeCall(tf::CallKind::DeleteRC);
     call.values[f::kContext] = context;
     call.values[f::kResult] = result;
-    Record(call, 0);
+    // Before the record: a write failing there ends the capture.
     if (result == R3dOk) Forget(context);
+    Record(call, 0);
 }
 
 void SetState(R3dContext context, uint16_t code, uint32_t value, int32_t result) {

@@ -2,12 +2,14 @@
 // recorded with its arguments, its result and the data it read; frames are
 // marked and hashed; a file that cannot be opened costs one line on standard
 // error; every run makes the file afresh; a file cut anywhere reads back up
-// to its last whole call.
+// to its last whole call; every frame mark is in the file while the trace is
+// still open.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/renderer/context.h"
 #include "platform/trace/read_all.h"
 #include "platform/trace/trace_setting.h"
 #include "platform/trace/trace_hash.h"
@@ -114,6 +116,203 @@ TEST_F(TraceCapture, EveryCallKindIsRecordedWithItsArgumentsAndResult) {
     EXPECT_EQ(memcmp(texels.bytes, &texel, 4), 0);
     // A refused call read nothing, and the trace holds nothing of it.
     EXPECT_EQ(trace.calls[4].call.values[tf::primitive::kData], 0);
+}
+
+// A value the table does not fix: a data block or a frame hash, checked by
+// content after the table.
+constexpr int64_t kByContent = INT64_MIN;
+
+TEST_F(TraceCapture, EveryFieldOfEveryCallHoldsWhatTheCallWasGiven) {
+    R3dContext context = r3d::CreateOffscreenContext(16, 16, 0);
+    ASSERT_NE(context, 0u);
+    Start();
+    uint8_t glyph[4] = {0xF0, 0x00, 0x0F, 0x00}; // rows of 1 byte at a pitch of 2
+    const uint32_t texels[6] = {0xFF0000FF, 0xFF00FF00, 0xEEEEEEEE,
+                                0xFFFF0000, 0xFFFFFFFF, 0xEEEEEEEE};
+    FrameBufferInfo info{};
+    int64_t drawn = R3dSetState(context, R3dDrawColour, 0xFF0000FF);
+    int64_t got = R3dGetState(context, 1);
+    int64_t primitive = R3dPrimitive(context, R3dTriangle, 3, 3, 28, kTriangle);
+    int64_t bitmap = R3dBitmap(context, 11, 1, 8, 2, 2, 22, 33, 3, 4, 44, glyph);
+    int64_t cleared = R3dClearBuffers(context, 5);
+    int64_t readBack = R3dGetBuffers(context, &info, 128, 0);
+    uint64_t readBackHash = tf::HashBytes(info.pixels, 16 * 16 * 4);
+    int64_t swapped = R3dSwapBuffers(context, 4);
+    uint64_t shownHash = tf::HashBytes(r3d::ShownFrame(context), 16 * 16 * 4);
+    R3dTexture texture = R3dNewTexture(context, 7, 32, 2, 2);
+    int64_t loaded = R3dLoadTexture(context, 32, 32, 9, 2, 2, 12, texture, 10, texels);
+    int64_t freed = R3dFreeTexture(context, texture);
+    R3dContext made = R3dCreateRC(nullptr, 3);
+    ReadBack trace;
+    Finish(trace);
+    EXPECT_TRUE(trace.ended) << trace.error.message;
+    R3dDeleteRC(context);
+
+    using K = tf::CallKind;
+    const int64_t c = context, x = kByContent;
+    const auto at = [](const void *pointer) {
+        return static_cast<int64_t>(reinterpret_cast<uintptr_t>(pointer));
+    };
+    struct Expected {
+        K kind;
+        std::vector<int64_t> values;
+    };
+    const Expected expected[] = {
+        {K::SetState, {c, R3dDrawColour, 0xFF0000FF, drawn}},
+        {K::ContextSeen, {}},
+        {K::GetState, {c, 1, got}},
+        {K::Primitive, {c, R3dTriangle, 3, 3, 28, at(kTriangle), x, primitive}},
+        {K::Bitmap, {c, 11, 1, 8, 2, 2, 22, 33, 3, 4, 44, at(glyph), x, bitmap}},
+        {K::ClearBuffers, {c, 5, cleared}},
+        {K::GetBuffers,
+         {c, at(&info), 128, 0, readBack, info.width, info.height, info.bitsPerPixel, info.pitch,
+          x}},
+        {K::SwapBuffers, {c, 4, swapped, 16, 16, x}},
+        {K::NewTexture, {c, 7, 32, 2, 2, texture}},
+        {K::LoadTexture, {c, 32, 32, 9, 2, 2, 12, texture, 10, at(texels), x, loaded}},
+        {K::FreeTexture, {c, texture, freed}},
+        {K::CreateRC, {0, 3, 0, 0, made}},
+    };
+    ASSERT_EQ(trace.calls.size(), std::size(expected));
+    for (size_t i = 0; i < trace.calls.size(); ++i) {
+        const tf::Call &call = trace.calls[i].call;
+        ASSERT_EQ(call.kind, expected[i].kind) << i;
+        if (call.kind == K::ContextSeen) continue;
+        const tf::CallLayout *layout = tf::LayoutOf(call.kind);
+        ASSERT_EQ(expected[i].values.size(), layout->fieldCount) << layout->name;
+        for (uint8_t field = 0; field < layout->fieldCount; ++field) {
+            if (expected[i].values[field] == kByContent) continue;
+            EXPECT_EQ(call.values[field], expected[i].values[field])
+                << layout->name << " " << layout->fields[field].name;
+        }
+    }
+    const auto block = [&](size_t call, uint8_t field) {
+        tf::BlobView view = tf::TraceBlob(trace.reader, trace.calls[call].call.values[field]);
+        return std::vector<uint8_t>(view.bytes, view.bytes + view.size);
+    };
+    const auto bytes = [](const void *from, size_t size) {
+        const uint8_t *first = static_cast<const uint8_t *>(from);
+        return std::vector<uint8_t>(first, first + size);
+    };
+    EXPECT_EQ(block(3, tf::primitive::kData), bytes(kTriangle, sizeof kTriangle));
+    EXPECT_EQ(block(4, tf::bitmap::kData), (std::vector<uint8_t>{0xF0, 0x0F}));
+    std::vector<uint8_t> packed = bytes(texels, 8);
+    std::vector<uint8_t> second = bytes(texels + 3, 8);
+    packed.insert(packed.end(), second.begin(), second.end());
+    EXPECT_EQ(block(9, tf::load_texture::kData), packed);
+    EXPECT_EQ(static_cast<uint64_t>(trace.calls[6].call.values[tf::get_buffers::kFrame]),
+              readBackHash);
+    EXPECT_EQ(static_cast<uint64_t>(trace.calls[7].call.values[tf::swap_buffers::kFrame]),
+              shownHash);
+}
+
+TEST_F(TraceCapture, TheContextsPictureHoldsItsStateAndBuffersAsTheFirstCallLeftThem) {
+    R3dContext context = r3d::CreateOffscreenContext(12, 10, 0);
+    ASSERT_NE(context, 0u);
+    R3dTexture bound = R3dNewTexture(context, 0, 32, 1, 1);
+    const struct {
+        uint16_t code;
+        uint32_t value;
+    } state[] = {{R3dEnableBits, R3dBitGouraud | R3dBitDepth},
+                 {R3dDepthFunction, 6},
+                 {R3dSourceBlend, 5},
+                 {R3dDestinationBlend, 4},
+                 {R3dDrawColour, 0xFF405060},
+                 {R3dClearColour, 0xFF708090},
+                 {R3dAlphaReference, 77},
+                 {R3dTextureHandle, bound},
+                 {R3dViewportLeft, 1},
+                 {R3dViewportTop, 2},
+                 {R3dViewportRight, 11},
+                 {R3dViewportBottom, 9}};
+    for (const auto &set : state)
+        ASSERT_EQ(R3dSetState(context, set.code, set.value), 0) << set.code;
+    R3dClearBuffers(context, 5);
+    R3dSwapBuffers(context, 4); // the shown buffer now differs from the one drawn
+    Start();
+    R3dSetState(context, R3dClearColour, 0xFF102030);
+    const r3d::Context *live = r3d::FindContext(context);
+    ASSERT_NE(live, nullptr);
+    const r3d::RenderState s = live->state;
+    const int64_t expected[] = {context,
+                                12,
+                                10,
+                                s.bufferOption,
+                                s.bits,
+                                s.depthFunction,
+                                s.sourceBlend,
+                                s.destinationBlend,
+                                s.drawColour,
+                                s.clearColour,
+                                s.alphaReference,
+                                s.texture,
+                                s.viewportLeft,
+                                s.viewportTop,
+                                s.viewportRight,
+                                s.viewportBottom};
+    const size_t bytes = 12 * 10 * 4;
+    const std::vector<uint8_t> draw(reinterpret_cast<const uint8_t *>(live->drawBuffer),
+                                    reinterpret_cast<const uint8_t *>(live->drawBuffer) + bytes);
+    const std::vector<uint8_t> shown(reinterpret_cast<const uint8_t *>(live->shownBuffer),
+                                     reinterpret_cast<const uint8_t *>(live->shownBuffer) + bytes);
+    const std::vector<uint8_t> depth(reinterpret_cast<const uint8_t *>(live->depthBuffer),
+                                     reinterpret_cast<const uint8_t *>(live->depthBuffer) + bytes);
+    ReadBack trace;
+    Finish(trace);
+    R3dFreeTexture(context, bound);
+    R3dDeleteRC(context);
+    ASSERT_TRUE(trace.ended) << trace.error.message;
+    ASSERT_EQ(trace.calls.size(), 2u);
+    const tf::Call &seen = trace.calls[1].call;
+    ASSERT_EQ(seen.kind, tf::CallKind::ContextSeen);
+    // Values the state's defaults would not give, so a field read from the
+    // wrong place shows.
+    EXPECT_EQ(s.clearColour, 0xFF102030u);
+    EXPECT_EQ(s.texture, bound);
+    EXPECT_EQ(s.viewportTop, 2);
+    for (uint8_t field = 0; field < std::size(expected); ++field)
+        EXPECT_EQ(seen.values[field], expected[field])
+            << tf::LayoutOf(seen.kind)->fields[field].name;
+    const auto block = [&](uint8_t field) {
+        tf::BlobView view = tf::TraceBlob(trace.reader, seen.values[field]);
+        return std::vector<uint8_t>(view.bytes, view.bytes + view.size);
+    };
+    EXPECT_NE(draw, shown);
+    EXPECT_EQ(block(tf::context_seen::kDrawBuffer), draw);
+    EXPECT_EQ(block(tf::context_seen::kShownBuffer), shown);
+    EXPECT_EQ(block(tf::context_seen::kDepthBuffer), depth);
+}
+
+// The file holds every frame mark as soon as it is made, the trace still
+// open: a program that crashes in the next frame leaves the last one whole.
+TEST_F(TraceCapture, EveryFrameMarkIsInTheFileWhileTheTraceIsOpen) {
+    R3dContext context = r3d::CreateOffscreenContext(8, 8, 0);
+    ASSERT_NE(context, 0u);
+    Start();
+    FrameBufferInfo info{};
+    struct Mark {
+        const char *name;
+        void (*make)(R3dContext context, FrameBufferInfo &info);
+        size_t calls; // in the file once the mark is made
+    };
+    const Mark marks[] = {
+        {"swap", [](R3dContext c, FrameBufferInfo &) { R3dSwapBuffers(c, 4); }, 3},
+        {"read-back", [](R3dContext c, FrameBufferInfo &i) { R3dGetBuffers(c, &i, 128, 0); }, 5},
+    };
+    for (const Mark &mark : marks) {
+        R3dClearBuffers(context, 5);
+        mark.make(context, info);
+        ReadBack open;
+        ASSERT_TRUE(ReadAllFile(path, open)) << mark.name;
+        ASSERT_TRUE(open.opened) << mark.name;
+        EXPECT_TRUE(open.ended) << mark.name << ": " << open.error.message;
+        ASSERT_EQ(open.calls.size(), mark.calls) << mark.name;
+        EXPECT_TRUE(tf::IsFrameMark(open.calls.back().call)) << mark.name;
+    }
+    ReadBack trace;
+    Finish(trace);
+    R3dDeleteRC(context);
+    EXPECT_EQ(trace.calls.size(), 5u);
 }
 
 TEST_F(TraceCapture, VerticesAreKeptAtTheirStrideAndEachBlockOnce) {
