@@ -100,8 +100,8 @@ TEST_P(PartialFile, IsNeverFollowedAndOnlyAFileOrLinkIsReplaced) {
     }
     // A reader at the FIFO, so that a writer opening it would not wait for
     // one: it would write its frame into the FIFO, and the test would see.
-    int fifoReader = -1;
 #if !defined(_WIN32)
+    int fifoReader = -1;
     if (c.planted == Planted::Fifo) fifoReader = open(partial.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_TRUE(c.planted != Planted::Fifo || fifoReader >= 0);
 #endif
