@@ -2,7 +2,8 @@
 // lands the right way up at the renderer's position, a coloured textured
 // quad (format 7) agrees with the renderer's picture, and the agreement
 // measure counts what lies within its tolerance; bench --summary gives one
-// line of the trace's frames.
+// line of the trace's frames; crafted traces keep the Mesa side and bench
+// within the replayed contexts' sizes and the replay's limits.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "command_output.h"
+#include "commands.h"
+#include "crafted_trace.h"
 #include "frame_agreement.h"
 #include "mesa_replay.h"
 #include "platform/renderer/offscreen.h"
@@ -179,6 +183,99 @@ TEST(FrameAgreement, CountsPixelsWhoseChannelsAllLieWithinTheTolerance) {
     EXPECT_DOUBLE_EQ(r3dtrace::PixelAgreement(ours, theirs, 3, 2), 2.0 / 3.0);
     EXPECT_DOUBLE_EQ(r3dtrace::PixelAgreement(ours, theirs, 3, 3), 1.0);
     EXPECT_DOUBLE_EQ(r3dtrace::PixelAgreement(ours, theirs, 3, 0), 1.0 / 3.0);
+}
+
+// The command's exit status and everything it printed, both streams.
+int RunProgram(const std::string &arguments, std::string &out) {
+    FILE *pipe = popen((std::string(R3DTRACE_PROGRAM) + " " + arguments + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return -1;
+    char chunk[512];
+    while (fgets(chunk, sizeof chunk, pipe) != nullptr)
+        out += chunk;
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class MesaCrafted : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder = TempTracePath("mesa_crafted_") +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    std::string folder;
+};
+
+// A 1x1 context and a swap that claims 16384x16384: both sides give and
+// compare 1x1 frames (our side's frame read at the record's size crashed
+// the Mesa side's agreement).
+TEST_F(MesaCrafted, BenchComparesTheContextsFramesNotTheRecordsSize) {
+    const std::string path = folder + "/oversized.r3dtrace";
+    const CraftedTrace trace =
+        CraftedTrace().Create(1, 1, 1).Swap(1, 16384, 16384, FrameHashOf(1, 1, 0));
+    trace.Write(path);
+    r3dtrace::MesaReplay mesa;
+    ASSERT_TRUE(r3dtrace::StartMesaReplay(mesa, trace.bytes));
+    r3dtrace::MesaFrame frame{};
+    ASSERT_EQ(r3dtrace::MesaReplayToFrame(mesa, &frame), r3dtrace::StepResult::Frame);
+    EXPECT_EQ(frame.width, 1);
+    EXPECT_EQ(frame.height, 1);
+    r3dtrace::EndMesaReplay(mesa);
+    std::string out;
+    ASSERT_EQ(RunProgram("bench '" + path + "' --repeat 1 --summary", out), 0) << out;
+    EXPECT_EQ(out.rfind("summary frames=1 marks=1 size=1x1 ", 0), 0u) << out;
+    EXPECT_NE(out.find("agreement-least=100.000"), std::string::npos) << out;
+}
+
+TEST_F(MesaCrafted, ContextsAndTexturesBeyondTheLimitsStopTheMesaSide) {
+    const struct {
+        const char *name;
+        CraftedTrace trace;
+        const char *problem;
+        uint64_t pixels;    // of the contexts made before the stop
+        uint64_t texels;    // the limit
+        const char *option; // giving that limit
+    } cases[] = {
+        {"a 16384x16384 context", CraftedTrace().Create(1, 16384, 16384),
+         "call 0 asks for a 16384x16384 context", 0, r3dtrace::kDefaultTexelLimit, ""},
+        {"a 16384x16384 context the trace finds open", CraftedTrace().Seen(1, 16384, 16384),
+         "call 0 asks for a 16384x16384 context", 0, r3dtrace::kDefaultTexelLimit, ""},
+        {"the second 64x64 texture over a 4096-texel limit",
+         CraftedTrace().Create(1, 8, 8).NewTexture(1, 1, 64, 64).NewTexture(1, 2, 64, 64),
+         "call 2 asks for a 64x64 texture, which would make 8192 texels", 64, 4096,
+         " --max-texels 4096"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder + "/crafted.r3dtrace";
+        c.trace.Write(path);
+        r3dtrace::MesaReplay mesa;
+        mesa.budget.limits.texels = c.texels;
+        ASSERT_TRUE(r3dtrace::StartMesaReplay(mesa, c.trace.bytes));
+        r3dtrace::MesaFrame frame{};
+        EXPECT_EQ(r3dtrace::MesaReplayToFrame(mesa, &frame), r3dtrace::StepResult::End);
+        EXPECT_TRUE(mesa.budget.exceeded);
+        EXPECT_NE(mesa.budget.problem.find(c.problem), std::string::npos) << mesa.budget.problem;
+        EXPECT_LE(mesa.budget.texels, c.texels);
+        EXPECT_EQ(mesa.budget.pixels, c.pixels);
+        r3dtrace::EndMesaReplay(mesa);
+        std::vector<std::string> arguments = {path, "--output", folder + "/frames", "--backend",
+                                              "mesa"};
+        if (c.option[0] != '\0') arguments.insert(arguments.end(), {"--max-texels", "4096"});
+        CommandOutput replay = RunCaptured(r3dtrace::RunReplay, arguments, folder);
+        EXPECT_EQ(replay.status, 2) << replay.out << replay.err;
+        EXPECT_NE(replay.err.find("r3dtrace replay: " + path + ": replay stopped: " + c.problem),
+                  std::string::npos)
+            << replay.err;
+        std::string out;
+        EXPECT_EQ(RunProgram("bench '" + path + "' --repeat 1" + c.option, out), 2) << out;
+        EXPECT_NE(out.find("r3dtrace bench: " + path + ": replay stopped: " + c.problem),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(out.find("the Mesa replay failed"), std::string::npos) << out;
+    }
 }
 
 } // namespace

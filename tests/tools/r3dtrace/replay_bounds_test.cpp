@@ -12,6 +12,7 @@
 #include "command_output.h"
 #include "commands.h"
 #include "crafted_trace.h"
+#include "platform/renderer/offscreen.h"
 #include "platform/trace/read_all.h"
 #include "png_pixels.h"
 #include "replay.h"
@@ -240,6 +241,35 @@ TEST_F(ReplayBounds, AStoppedReplayHasMadeNothingOfWhatWentOverTheLimit) {
     EXPECT_EQ(replay.budget.pixels, 1200u);
     r3dtrace::EndReplay(replay);
     EXPECT_EQ(replay.budget.pixels, 0u);
+}
+
+// A crafted trace can make a handle again while it is live: the replay's
+// context or texture it named is deleted, not left behind outside the
+// limits' count.
+TEST_F(ReplayBounds, AHandleMadeAgainDeletesWhatItNamed) {
+    const uint64_t black = FrameHashOf(4, 4, kBlack);
+    const CraftedTrace trace = CraftedTrace()
+                                   .Create(1, 4, 4)
+                                   .NewTexture(1, 7, 8, 8)
+                                   .Swap(1, 4, 4, black)
+                                   .Create(1, 4, 4)
+                                   .NewTexture(1, 7, 8, 8)
+                                   .Swap(1, 4, 4, black);
+    r3dtrace::Replay replay;
+    ASSERT_TRUE(r3dtrace::StartReplay(replay, trace.bytes, 0));
+    r3dtrace::ReplayFrame frame{};
+    ASSERT_EQ(r3dtrace::ReplayToFrame(replay, &frame), r3dtrace::StepResult::Frame);
+    const R3dContext firstContext = replay.contexts.at(1).handle;
+    const R3dTexture firstTexture = replay.textures.at(7);
+    ASSERT_EQ(r3dtrace::ReplayToFrame(replay, &frame), r3dtrace::StepResult::Frame);
+    EXPECT_NE(replay.contexts.at(1).handle, firstContext);
+    EXPECT_EQ(r3d::ShownFrame(firstContext), nullptr) << "the first context is still open";
+    EXPECT_NE(R3dFreeTexture(replay.contexts.at(1).handle, firstTexture), 0)
+        << "the first texture is still live";
+    EXPECT_EQ(replay.budget.pixels, 16u);
+    EXPECT_EQ(replay.budget.texels, 64u);
+    EXPECT_EQ(replay.differences, 0u) << replay.firstDifference;
+    r3dtrace::EndReplay(replay);
 }
 
 TEST_F(ReplayBounds, LimitOptionsWantAWholeNumberOfAtLeastOne) {
