@@ -97,24 +97,60 @@ Bytes HandWrittenTrace() {
     return bytes;
 }
 
-// The same calls as values; the block's number is filled in by the writer.
+// The same calls as values, each field set by its name, so that fields
+// moved in the tables and their names alike still show in the bytes.
 std::vector<tf::Call> TheCalls() {
     std::vector<tf::Call> calls(5);
-    calls[0].kind = tf::CallKind::SetState;
-    int64_t setState[] = {3, 0x0102, 0xA1B2C3D4, -2};
-    calls[1].kind = tf::CallKind::Bitmap;
-    int64_t bitmap[] = {3, 0, 1, 24, 2, 5, 17, INT32_MIN, -7, 9, 0, 0x123456789ABC, 1, 0};
-    calls[2].kind = tf::CallKind::SwapBuffers;
-    int64_t unknownSwap[] = {9, 4, -1, 0, 0, 0};
-    calls[3].kind = tf::CallKind::SwapBuffers;
-    int64_t swap[] = {3, 4, 0, 640, 480, 0x0123456789ABCDEF};
-    calls[4].kind = tf::CallKind::CreateRC;
-    int64_t create[] = {static_cast<int64_t>(0xF102030405060708ull), 1, 64, 48, 7};
-    memcpy(calls[0].values, setState, sizeof setState);
-    memcpy(calls[1].values, bitmap, sizeof bitmap);
-    memcpy(calls[2].values, unknownSwap, sizeof unknownSwap);
-    memcpy(calls[3].values, swap, sizeof swap);
-    memcpy(calls[4].values, create, sizeof create);
+    {
+        namespace f = tf::set_state;
+        tf::Call &c = calls[0];
+        c.kind = tf::CallKind::SetState;
+        c.values[f::kContext] = 3;
+        c.values[f::kCode] = 0x0102;
+        c.values[f::kValue] = 0xA1B2C3D4;
+        c.values[f::kResult] = -2;
+    }
+    {
+        namespace f = tf::bitmap;
+        tf::Call &c = calls[1];
+        c.kind = tf::CallKind::Bitmap;
+        c.values[f::kContext] = 3;
+        c.values[f::kReserved0] = 0;
+        c.values[f::kBitsPerPixel] = 1;
+        c.values[f::kWidth] = 24;
+        c.values[f::kHeight] = 2;
+        c.values[f::kRowBytes] = 5;
+        c.values[f::kReserved1] = 17;
+        c.values[f::kReserved2] = INT32_MIN;
+        c.values[f::kX] = -7;
+        c.values[f::kY] = 9;
+        c.values[f::kReserved3] = 0;
+        c.values[f::kBits] = 0x123456789ABC;
+        c.values[f::kData] = 1;
+        c.values[f::kResult] = 0;
+    }
+    for (int i : {2, 3}) {
+        namespace f = tf::swap_buffers;
+        tf::Call &c = calls[i];
+        bool known = i == 3;
+        c.kind = tf::CallKind::SwapBuffers;
+        c.values[f::kContext] = known ? 3 : 9;
+        c.values[f::kWhich] = 4;
+        c.values[f::kResult] = known ? 0 : -1;
+        c.values[f::kWidth] = known ? 640 : 0;
+        c.values[f::kHeight] = known ? 480 : 0;
+        c.values[f::kFrame] = known ? 0x0123456789ABCDEF : 0;
+    }
+    {
+        namespace f = tf::create_rc;
+        tf::Call &c = calls[4];
+        c.kind = tf::CallKind::CreateRC;
+        c.values[f::kDeviceContext] = static_cast<int64_t>(0xF102030405060708ull);
+        c.values[f::kOption] = 1;
+        c.values[f::kWidth] = 64;
+        c.values[f::kHeight] = 48;
+        c.values[f::kResult] = 7;
+    }
     return calls;
 }
 

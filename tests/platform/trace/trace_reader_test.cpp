@@ -253,6 +253,9 @@ const CraftedCase kCrafted[] = {
      true, 1, 108, "damaged record (kind 6): its check word does not match"},
 };
 
+// Failures name the case, not its bytes.
+void PrintTo(const CraftedCase &c, std::ostream *os) { *os << c.name; }
+
 class CraftedTraces : public ::testing::TestWithParam<CraftedCase> {};
 
 TEST_P(CraftedTraces, EndWithTheirErrorAtTheRecordsOffset) {

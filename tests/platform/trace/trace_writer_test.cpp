@@ -189,6 +189,8 @@ const LaterFailureCase kLaterFailures[] = {
      }},
 };
 
+void PrintTo(const LaterFailureCase &c, std::ostream *os) { *os << c.name; }
+
 class TraceWriterLaterFailure : public ::testing::TestWithParam<LaterFailureCase> {};
 
 TEST_P(TraceWriterLaterFailure, IsReportedAndLeavesTheRecordsBeforeIt) {
