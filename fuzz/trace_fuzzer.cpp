@@ -14,7 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!tf::OpenTrace(reader, data, size, &error)) return 0;
     tf::TraceCall call;
     uint64_t sum = 0;
-    while (tf::NextCall(reader, &call, &error) == tf::ReadStatus::Call) {
+    size_t previous = 0;
+    tf::ReadStatus status;
+    while ((status = tf::NextCall(reader, &call, &error)) == tf::ReadStatus::Call) {
+        // Calls come in file order, each record wholly before the next.
+        if (call.offset < tf::kHeaderSize || call.offset < previous || call.offset >= reader.offset)
+            __builtin_trap();
+        previous = reader.offset;
         const tf::CallLayout *layout = tf::LayoutOf(call.call.kind);
         if (layout == nullptr) __builtin_trap();
         for (uint8_t i = 0; i < layout->fieldCount; ++i) {
@@ -25,6 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             if (blob.size > 0 && expected != static_cast<int64_t>(blob.size)) __builtin_trap();
         }
     }
-    if (error.offset > size) __builtin_trap();
+    // Everything before the error was read: it names the record where
+    // reading stopped, never one before or after it.
+    if (status == tf::ReadStatus::Error && error.offset != reader.offset) __builtin_trap();
+    if (status == tf::ReadStatus::End && reader.offset != size) __builtin_trap();
     return static_cast<int>(sum & 0);
 }
