@@ -13,6 +13,8 @@
 
 #include "image_budget.h"
 #include "image_loader.h"
+#include "jpeg_screening.h"
+#include "png_palette_padding.h"
 
 namespace {
 
@@ -82,8 +84,9 @@ namespace {
 
 struct FileReader {
     FILE *file;
-    const char *staging; // the decoder's own refill buffer, from its first read
-    bool atEnd;          // the file has given its last byte; a seek does not undo it
+    PngPalettePadding padding; // what the decoder reads of the file
+    const char *staging;       // the decoder's own refill buffer, from its first read
+    bool atEnd;                // the file has given its last byte; a seek does not undo it
     bool readPastEnd;
 };
 
@@ -95,7 +98,8 @@ int ReadFile(void *user, char *data, int size) {
     FileReader *reader = static_cast<FileReader *>(user);
     if (reader->staging == nullptr) reader->staging = data;
     if (size <= 0) return 0;
-    size_t got = fread(data, 1, static_cast<size_t>(size), reader->file);
+    size_t got = ReadPadded(&reader->padding, reader->file, reinterpret_cast<uint8_t *>(data),
+                            static_cast<size_t>(size));
     if (got < static_cast<size_t>(size)) reader->atEnd = true;
     if (got == 0 || (got < static_cast<size_t>(size) && data != reader->staging)) {
         reader->readPastEnd = true;
@@ -105,7 +109,7 @@ int ReadFile(void *user, char *data, int size) {
 
 void SkipFile(void *user, int count) {
     FileReader *reader = static_cast<FileReader *>(user);
-    if (count > 0) fseek(reader->file, count, SEEK_CUR);
+    if (count > 0) SkipPadded(&reader->padding, reader->file, static_cast<uint32_t>(count));
 }
 
 // Not feof: a skip seeks, and a seek clears the stream's end flag, after
@@ -141,10 +145,14 @@ int32_t FailureCode() {
 } // namespace
 
 int32_t DecodeImageFile(FILE *file, DecodedImage *image) {
+    // Scans beyond the bound would outlast the time a load may take; like a
+    // load beyond the memory budget, the file is too large to decode.
+    if (!JpegScanWorkFits(file)) return ImageTooLarge;
     if (fseek(file, 0, SEEK_SET) != 0) return ImageFileCorrupt;
     gMemoryRefused = false;
     stbi__g_failure_reason = nullptr; // no reason left over from an earlier file
-    FileReader reader = {file, nullptr, false, false};
+    FileReader reader = {file, {}, nullptr, false, false};
+    StartPngPalettePadding(&reader.padding, file);
     int width = 0;
     int height = 0;
     int channels = 0;

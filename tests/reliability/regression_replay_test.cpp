@@ -115,7 +115,8 @@ class RegressionReplay : public DriverTest {
 // file there without its entry here fails the replay. The JPEG tables
 // overflowed inside the decoder's own record, where only the clang fuzz
 // build sees the write: the refusal is what every other build can check.
-// The short TGA once made the decoder fill 141 MB before it failed.
+// The short TGA once made the decoder fill 141 MB before it failed; the
+// JPEG of repeated empty scans made it decode the whole frame 6,387 times.
 struct KeptFinding {
     const char *name;
     int32_t result;       // of both image loads, or of the font load
@@ -127,12 +128,14 @@ const KeptFinding kKeptFindings[] = {
     {"jpeg_dht_after_padding.jpg", ImageFileCorrupt, true},
     {"jpeg_dht_length_leftover.jpg", ImageFileCorrupt, true},
     {"tga_short_file_huge_size.tga", ImageFileCorrupt, true},
+    {"jpeg_repeated_empty_scans.jpg", ImageTooLarge, true},
 };
 
 bool ScreenRefuses(const fs::path &file) {
     FILE *stream = fopen(file.string().c_str(), "rb");
     if (stream == nullptr) return false;
-    bool sound = JpegTablesAreSound(stream) && PixelDataCanBeWhole(stream);
+    bool sound =
+        JpegTablesAreSound(stream) && PixelDataCanBeWhole(stream) && JpegScanWorkFits(stream);
     fclose(stream);
     return !sound;
 }

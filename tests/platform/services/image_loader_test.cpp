@@ -4,12 +4,16 @@
 // leaks nothing, hostile files included.
 #include <gmock/gmock.h>
 
+#include <stdio.h>
+
 #include <set>
 
+#include "crafted_images.h"
 #include "doubles/driver_fixture.h"
 #include "driver/images/image_files.h"
 #include "platform/services/image_budget.h"
 #include "platform/services/image_loader.h"
+#include "platform/services/jpeg_screening.h"
 
 using namespace r3ddrv;
 
@@ -513,5 +517,233 @@ TEST_F(ImageLoaderTest, AWideTextureIsRefusedBeforeTheDecoderTakesABlock) {
         EXPECT_EQ(LoadImageFile(nullptr, &name, &image, RecordRow), ImageTooLarge) << name;
         EXPECT_EQ(Services().allocations, allocations) << name << ": the decoder ran";
         EXPECT_EQ(LoadNamed(name), ImageServiceOk) << name;
+    }
+}
+
+namespace {
+
+// Writes a pattern over the stack below the caller, where the decoder's
+// frames will lie, so that a read of stack bytes the decoder never wrote
+// shows as that pattern rather than as whatever zeros happened to be there.
+[[gnu::noinline]] void PaintStack() {
+    volatile uint8_t area[64 << 10];
+    for (size_t i = 0; i < sizeof area; ++i)
+        area[i] = 0xAB;
+}
+
+bool ScanWorkFits(const std::filesystem::path &path) {
+    FILE *file = fopen(path.string().c_str(), "rb");
+    if (file == nullptr) return false;
+    bool fits = JpegScanWorkFits(file);
+    fclose(file);
+    return fits;
+}
+
+} // namespace
+
+TEST_F(ImageLoaderTest, JpegScansBeyondTheDecodeBoundAreTooLarge) {
+    // Each empty scan is decoded over every block it names: 6,387 of them
+    // over a 1448 x 1448 frame in 64 KB took seconds (the kept finding in
+    // tests/reliability/regressions). Refused from the screen, before the
+    // decoder takes a block, by the number of scans or by their blocks.
+    struct Case {
+        const char *name;
+        EmptyScans layout;
+        int32_t result;
+    };
+    // 74 x 74 MCUs of three blocks: 128 scans are 2,102,784 blocks.
+    const EmptyScans colour = {
+        .width = 592, .height = 592, .components = 3, .scans = 128, .interleaved = true};
+    EmptyScans progressive = colour;
+    progressive.progressive = true;
+    const Case cases[] = {
+        {"repeated.jpg", {.width = 64, .height = 64, .scans = 6387}, ImageTooLarge},
+        {"repeated_colour.jpg", colour, ImageTooLarge},
+        {"repeated_progressive.jpg", progressive, ImageTooLarge},
+        {"one_too_many_scans.jpg", {.scans = JpegMostScans + 1}, ImageTooLarge},
+        {"most_scans.jpg", {.scans = JpegMostScans}, ImageServiceOk},
+    };
+    for (const Case &c : cases) {
+        std::vector<uint8_t> bytes = JpegOfEmptyScans(c.layout);
+        ASSERT_LE(bytes.size(), 64u << 10) << c.name;
+        folder.WriteBytes(c.name, bytes);
+        uint64_t allocations = Services().allocations;
+        EXPECT_EQ(LoadNamed(c.name), c.result) << c.name;
+        if (c.result != ImageServiceOk) {
+            ExpectUntouched();
+            EXPECT_EQ(Services().allocations, allocations) << c.name << ": the decoder ran";
+            continue;
+        }
+        EXPECT_EQ(image.width, c.layout.width) << c.name;
+        EXPECT_EQ(delivered.rows[0][0], delivered.rows.back()[3 * (image.width - 1)]) << c.name;
+    }
+}
+
+TEST_F(ImageLoaderTest, TheScanBoundCountsTheBlocksEachScanVisits) {
+    // At the bound and one scan past it, for the ways a scan covers its
+    // frame: one component's own blocks (subsampled ones fewer), or the MCU
+    // grid with every component's blocks in each MCU.
+    constexpr int32_t kMost = static_cast<int32_t>(JpegMostScans);
+    struct Case {
+        const char *what;
+        EmptyScans layout;
+        bool fits;
+    };
+    const Case cases[] = {
+        // 129 x 128 blocks: 127 scans are 2,097,024 blocks.
+        {"grey, 127 scans", {.width = 1032, .height = 1024, .scans = 127}, true},
+        {"grey, 128 scans", {.width = 1032, .height = 1024, .scans = 128}, false},
+        // 3 x 181 x 181 blocks a scan: 21 scans are 2,063,943.
+        {"4:4:4 interleaved, 21 scans",
+         {.width = 1448, .height = 1448, .components = 3, .scans = 21, .interleaved = true},
+         true},
+        {"4:4:4 interleaved, 22 scans",
+         {.width = 1448, .height = 1448, .components = 3, .scans = 22, .interleaved = true},
+         false},
+        // 64 x 64 MCUs of 4 + 1 + 1 blocks: 85 scans are 2,088,960.
+        {"4:2:0 interleaved, 85 scans",
+         {.width = 1024,
+          .height = 1024,
+          .components = 3,
+          .lumaSampling = 0x22,
+          .scans = 85,
+          .interleaved = true},
+         true},
+        {"4:2:0 interleaved, 86 scans",
+         {.width = 1024,
+          .height = 1024,
+          .components = 3,
+          .lumaSampling = 0x22,
+          .scans = 86,
+          .interleaved = true},
+         false},
+        // Luma 256 x 128 blocks, chroma 128 x 64: 42 rounds of three scans and
+        // one more luma scan are exactly 2^21 blocks; one more chroma scan
+        // passes the bound.
+        {"4:2:0 one component a scan, 127 scans",
+         {.width = 2048, .height = 1024, .components = 3, .lumaSampling = 0x22, .scans = 127},
+         true},
+        {"4:2:0 one component a scan, 128 scans",
+         {.width = 2048, .height = 1024, .components = 3, .lumaSampling = 0x22, .scans = 128},
+         false},
+        {"progressive DC scans, 21",
+         {.width = 1448,
+          .height = 1448,
+          .components = 3,
+          .scans = 21,
+          .interleaved = true,
+          .progressive = true},
+         true},
+        {"progressive DC scans, 22",
+         {.width = 1448,
+          .height = 1448,
+          .components = 3,
+          .scans = 22,
+          .interleaved = true,
+          .progressive = true},
+         false},
+        {"the most scans", {.scans = kMost}, true},
+        {"one scan more", {.scans = kMost + 1}, false},
+        // A comment before the frame holding the marker's bytes: not scans.
+        {"scan markers in a comment before the frame",
+         {.scans = 1, .scanMarkersBeforeFrame = 2 * kMost},
+         true},
+    };
+    for (const Case &c : cases) {
+        folder.WriteBytes("scans.jpg", JpegOfEmptyScans(c.layout));
+        EXPECT_EQ(ScanWorkFits(folder.PathOf("scans.jpg")), c.fits) << c.what;
+    }
+    // Not a JPEG at all: left to the decoder.
+    RgbImage source(8, 8, [](int32_t, int32_t) { return 0x445566u; });
+    folder.Write("plain.png", ImageFormat::Png, source);
+    EXPECT_TRUE(ScanWorkFits(folder.PathOf("plain.png")));
+}
+
+TEST_F(ImageLoaderTest, OrdinaryProgressiveJpegsStillLoad) {
+    // Ten scans, as an ordinary encoder writes them: the DC at half
+    // precision, bands of AC per component, then the DC's last bit.
+    for (auto [width, height] : {std::pair{48, 40}, std::pair{40, 24}, std::pair{17, 35}}) {
+        RgbImage source(width, height,
+                        [=](int32_t x, int32_t y) { return Quadrants(x, y, width, height); });
+        folder.WriteBytes("progressive.jpg",
+                          ProgressiveJpeg(width, height, [&](int32_t x, int32_t y) {
+                              const uint8_t *rgb = source.At(x, y);
+                              return uint32_t{rgb[0]} << 16 | rgb[1] << 8 | rgb[2];
+                          }));
+        ASSERT_EQ(LoadNamed("progressive.jpg"), ImageServiceOk) << width << "x" << height;
+        EXPECT_EQ(image.width, width);
+        EXPECT_EQ(image.height, height);
+        for (int32_t y = 0; y < height; ++y) {
+            for (int32_t x = 0; x < width; ++x) {
+                if (abs(x - width / 2) < 4 || abs(y - height / 2) < 4) continue;
+                for (int c = 0; c < 3; ++c) {
+                    EXPECT_NEAR(delivered.rows[y][3 * x + c], source.At(x, y)[c], 12)
+                        << width << "x" << height << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ImageLoaderTest, PaletteIndicesPastThePaletteReadBlack) {
+    // The decoder looks indices up without checking them against the
+    // palette's length; past it they read black, the same on every run.
+    struct Case {
+        const char *what;
+        std::vector<uint32_t> palette;
+        uint32_t transparencyEntries;
+    };
+    std::vector<uint32_t> fullPalette(256);
+    for (uint32_t i = 0; i < 256; ++i)
+        fullPalette[i] = (0x010203u * i ^ 0x405060u) & 0xFFFFFFu;
+    std::vector<uint32_t> almostFull(fullPalette.begin(), fullPalette.end() - 1);
+    const Case cases[] = {
+        {"one entry", {0x102030}, 0},
+        {"one entry, transparent", {0x102030}, 1},
+        {"three entries", {0x102030, 0xF0E0D0, 0x7F00FF}, 0},
+        {"255 entries", almostFull, 0},
+        {"256 entries", fullPalette, 0},
+    };
+    constexpr int32_t kSide = 16;
+    std::vector<uint8_t> indices(kSide * kSide);
+    for (size_t i = 0; i < indices.size(); ++i)
+        indices[i] = static_cast<uint8_t>(i % 2 == 0 ? i / 2 % 3 : 255 - i / 2);
+    for (const Case &c : cases) {
+        folder.WriteBytes("paletted.png",
+                          PalettedPng(kSide, kSide, c.palette, indices, c.transparencyEntries));
+        for (int run = 0; run < 2; ++run) {
+            PaintStack();
+            ASSERT_EQ(LoadNamed("paletted.png"), ImageServiceOk) << c.what;
+            for (int32_t y = 0; y < kSide; ++y) {
+                for (int32_t x = 0; x < kSide; ++x) {
+                    uint8_t index = indices[y * kSide + x];
+                    uint32_t expected = index < c.palette.size() ? c.palette[index] : 0;
+                    const uint8_t *rgb = &delivered.rows[y][3 * x];
+                    EXPECT_EQ(uint32_t{rgb[0]} << 16 | rgb[1] << 8 | rgb[2], expected)
+                        << c.what << " index " << int{index} << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ImageLoaderTest, PalettedPngsTheDecoderRefusedAreStillRefused) {
+    // The padded palette must not let through what the decoder refused for
+    // the palette the file holds: transparency for more entries than it
+    // has, an empty palette, one that is not whole entries.
+    std::vector<uint8_t> indices(4 * 4, 0);
+    std::vector<uint8_t> empty = PalettedPng(4, 4, {}, indices);
+    std::vector<uint8_t> ragged = PalettedPng(4, 4, {0x102030, 0x405060}, indices);
+    // PLTE's length from 6 to 5: the chunk starts after the header (33 bytes).
+    ragged[33 + 3] = 5;
+    const std::pair<const char *, std::vector<uint8_t>> files[] = {
+        {"transparency_past_palette.png", PalettedPng(4, 4, {0x102030}, indices, 2)},
+        {"empty_palette.png", empty},
+        {"ragged_palette.png", ragged},
+    };
+    for (const auto &[name, bytes] : files) {
+        folder.WriteBytes(name, bytes);
+        EXPECT_EQ(LoadNamed(name), ImageFileCorrupt) << name;
+        ExpectUntouched();
     }
 }
