@@ -1,13 +1,17 @@
 // The search over the folders the host set, and the containment check that
 // keeps every answer inside them: a name is found only when the file it
 // names, with every link resolved, lies inside the real path of the folder
-// it was found in.
+// it was found in, and so does every other name (hard link) the file has.
+// VFFindFile's search checks the name; the open search checks the file it
+// opened, through its handle.
 #include "file_search.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+
+#include "link_census.h"
 
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
@@ -16,6 +20,7 @@
 #include <windows.h>
 #else
 #include <limits.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -29,12 +34,24 @@ constexpr uint32_t kRealPathCapacity = PATH_MAX; // what realpath writes at most
 char **gFolders = nullptr;
 int32_t gFolderCount = 0;
 
-void ReleaseFolders() {
-    for (int32_t i = 0; i < gFolderCount; ++i)
-        free(gFolders[i]);
-    free(gFolders);
-    gFolders = nullptr;
-    gFolderCount = 0;
+void *LibraryAllocate(size_t size) { return malloc(size); }
+void LibraryRelease(void *block) { free(block); }
+constexpr FolderCopyMemory kLibraryMemory = {LibraryAllocate, LibraryRelease};
+FolderCopyMemory gCopyMemory = kLibraryMemory;
+// The memory the folders in use came from, which may not be the one set now.
+void (*gFoldersRelease)(void *) = LibraryRelease;
+
+void ReleaseFolderCopies(char **folders, int32_t count, void (*release)(void *)) {
+    for (int32_t i = 0; i < count; ++i)
+        release(folders[i]);
+    release(folders);
+}
+
+char *CopyFolder(const char *folder) {
+    size_t length = strlen(folder);
+    char *copy = static_cast<char *>(gCopyMemory.allocate(length + 1));
+    if (copy != nullptr) memcpy(copy, folder, length + 1);
+    return copy;
 }
 
 bool IsRegularFile(const char *path) {
@@ -74,6 +91,21 @@ bool RealPath(const char *path, char *real) {
     return length > 0 && length < kRealPathCapacity;
 }
 
+// The final path of the file an open handle names. Where the file system
+// cannot say, the full path of the name it was opened by, as RealPath gives
+// it: then, as for VFFindFile, links on the way are not resolved.
+bool HandleRealPath(FileHandle file, const char *path, const FileIdentity &, char *real) {
+    DWORD length =
+        GetFinalPathNameByHandleA(reinterpret_cast<HANDLE>(file), real, kRealPathCapacity,
+                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length > 0 && length < kRealPathCapacity) {
+        StripLongPathPrefix(real);
+        return true;
+    }
+    length = GetFullPathNameA(path, kRealPathCapacity, real, nullptr);
+    return length > 0 && length < kRealPathCapacity;
+}
+
 // Windows names ignore letter case.
 bool SameCharacter(char a, char b) {
     if (IsSeparator(a) && IsSeparator(b)) return true;
@@ -83,6 +115,34 @@ bool SameCharacter(char a, char b) {
 }
 #else
 bool RealPath(const char *path, char *real) { return realpath(path, real) != nullptr; }
+
+// Whether the path names the file of that identity now.
+bool NamesFile(const char *path, const FileIdentity &identity) {
+    FileIdentity named;
+    return IdentifyPath(path, &named) && named.device == identity.device &&
+           named.file == identity.file;
+}
+
+// The real path of the file an open descriptor names. Linux tells it:
+// /proc/self/fd/N is the path the kernel holds for the open file, whatever
+// became of the name since. Elsewhere (and without /proc) the name is
+// resolved again and must lead to the very file that is open, compared by
+// device and file number: a name swapped since the open then fails the
+// comparison, so the answer is refused, never the wrong file's. Both
+// answers are checked that way: a file deleted or renamed since the open
+// cannot be placed.
+bool HandleRealPath(FileHandle file, const char *path, const FileIdentity &identity, char *real) {
+#ifdef __linux__
+    char link[32];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", static_cast<int>(file));
+    ssize_t length = readlink(link, real, kRealPathCapacity - 1);
+    if (length > 0 && static_cast<size_t>(length) < kRealPathCapacity - 1) {
+        real[length] = '\0';
+        if (real[0] == '/' && NamesFile(real, identity)) return true;
+    }
+#endif
+    return realpath(path, real) != nullptr && NamesFile(real, identity);
+}
 
 bool SameCharacter(char a, char b) { return a == b; }
 #endif
@@ -99,12 +159,33 @@ bool LiesInside(const char *real, const char *folder) {
     return IsSeparator(real[length]) && real[length + 1] != '\0';
 }
 
+// The file at real, of that identity, belongs to the folder at realFolder:
+// it lies inside, and so does every other name it has.
+bool BelongsTo(const char *real, const FileIdentity &identity, const char *realFolder) {
+    return LiesInside(real, realFolder) && EveryLinkLiesWithin(realFolder, identity);
+}
+
 // The file at path, found in folder, stays inside it once every link on the
 // way is resolved.
 bool StaysInside(const char *path, const char *folder) {
     char realFolder[kRealPathCapacity], realFile[kRealPathCapacity];
+    FileIdentity identity;
     return RealPath(folder, realFolder) && RealPath(path, realFile) &&
-           LiesInside(realFile, realFolder);
+           IdentifyPath(path, &identity) && BelongsTo(realFile, identity, realFolder);
+}
+
+// folder/name into path, or false when it does not fit capacity. A folder
+// that already ends in a separator ("/", "C:\\") gets no second one.
+bool FormPath(const char *folder, const char *name, char *path, uint32_t capacity) {
+    size_t folderLength = strlen(folder);
+    size_t nameLength = strlen(name);
+    bool separated = folderLength > 0 && IsSeparator(folder[folderLength - 1]);
+    size_t stem = separated ? folderLength : folderLength + 1;
+    if (stem + nameLength + 1 > capacity) return false;
+    memcpy(path, folder, folderLength);
+    path[folderLength] = '/';
+    memcpy(path + stem, name, nameLength + 1);
+    return true;
 }
 
 } // namespace
@@ -125,15 +206,10 @@ bool IsSafeRelativeName(const char *name) {
 }
 
 const char *SearchFolders(const char *name, char *path, uint32_t capacity) {
-    if (!IsSafeRelativeName(name)) return nullptr;
+    if (!IsSafeRelativeName(name) || path == nullptr) return nullptr;
     for (int32_t i = 0; i < gFolderCount; ++i) {
-        // folder "/" name and its terminator, or nothing when that does not fit.
-        size_t folderLength = strlen(gFolders[i]);
-        size_t nameLength = strlen(name);
-        if (folderLength + nameLength + 2 > capacity) continue;
-        memcpy(path, gFolders[i], folderLength);
-        path[folderLength] = '/';
-        memcpy(path + folderLength + 1, name, nameLength + 1);
+        // A folder whose path and the name do not fit is passed over.
+        if (!FormPath(gFolders[i], name, path, capacity)) continue;
         // A link that leads out of the folder counts as no file at all, so
         // a later folder holding the name still answers.
         if (IsRegularFile(path) && StaysInside(path, gFolders[i])) return path;
@@ -141,24 +217,57 @@ const char *SearchFolders(const char *name, char *path, uint32_t capacity) {
     return nullptr;
 }
 
+bool OpenedFileStaysInside(FileHandle file, const char *path, const char *folder) {
+    char realFolder[kRealPathCapacity], realFile[kRealPathCapacity];
+    FileIdentity identity;
+    return RealPath(folder, realFolder) && IdentifyHandle(file, &identity) &&
+           HandleRealPath(file, path, identity, realFile) &&
+           BelongsTo(realFile, identity, realFolder);
+}
+
+FileHandle OpenInFolders(const char *name) {
+    if (!IsSafeRelativeName(name)) return kNoFileHandle;
+    char path[kRealPathCapacity];
+    for (int32_t i = 0; i < gFolderCount; ++i) {
+        if (!FormPath(gFolders[i], name, path, sizeof path)) continue;
+        // The name is looked at first only so that nothing but a regular
+        // file is opened (opening some devices acts on them); what decides
+        // is the check of the file that was opened.
+        if (!IsRegularFile(path)) continue;
+        FileHandle file = OpenFileForReading(path);
+        if (file == kNoFileHandle) continue;
+        if (OpenedFileStaysInside(file, path, gFolders[i])) return file;
+        CloseFileHandle(file);
+    }
+    return kNoFileHandle;
+}
+
+void UseFolderCopyMemory(const FolderCopyMemory *memory) {
+    gCopyMemory = memory != nullptr ? *memory : kLibraryMemory;
+}
+
 extern "C" {
 
 HOSTSVC_API int32_t VFSetSearchFolders(const char *const *folders, int32_t count) {
     if (count < 0) count = 0;
-    char **copies = count == 0 ? nullptr : static_cast<char **>(calloc(count, sizeof(char *)));
-    if (count != 0 && copies == nullptr) return 1;
+    // No list to copy from: nothing can be copied, and the old folders stay.
+    if (count != 0 && folders == nullptr) return 1;
+    char **copies = nullptr;
+    if (count != 0) {
+        copies = static_cast<char **>(gCopyMemory.allocate(sizeof(char *) * size_t(count)));
+        if (copies == nullptr) return 1;
+    }
     for (int32_t i = 0; i < count; ++i) {
-        copies[i] = strdup(folders[i] != nullptr ? folders[i] : ".");
+        copies[i] = CopyFolder(folders[i] != nullptr ? folders[i] : ".");
         if (copies[i] == nullptr) {
-            for (int32_t j = 0; j < i; ++j)
-                free(copies[j]);
-            free(copies);
+            ReleaseFolderCopies(copies, i, gCopyMemory.release);
             return 1;
         }
     }
-    ReleaseFolders();
+    ReleaseFolderCopies(gFolders, gFolderCount, gFoldersRelease);
     gFolders = copies;
     gFolderCount = count;
+    gFoldersRelease = gCopyMemory.release;
     return 0;
 }
 

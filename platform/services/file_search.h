@@ -4,11 +4,16 @@
 // file whose real path (links resolved) lies outside the real path of the
 // folder it was found in counts as missing, so a name can never reach
 // outside the folders the host chose. Links that stay inside are followed.
+// A file with more than one name (hard links) is found only when each of its
+// names lies inside too (link_census.h). VFOpenFile answers the same search
+// with the file already open, checked through its handle.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "driver/bindings/host_services.h"
+#include "file_handle.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -16,7 +21,15 @@ extern "C" {
 
 // Replaces the search folders (copied); count 0 clears them. 0 on success,
 // 1 when the copies cannot be made (the old folders are kept).
+// A null list with a count above 0 is refused the same way.
 HOSTSVC_API int32_t VFSetSearchFolders(const char *const *folders, int32_t count);
+
+// The search of VFFindFile with the file opened for reading, the check made
+// on the file that was opened, so that a link swapped in after the check
+// cannot lead the open elsewhere. Answers a POSIX file descriptor or a Win32
+// HANDLE (no C runtime's), which the caller closes with close() or
+// CloseHandle(); -1 when no folder holds the name.
+HOSTSVC_API intptr_t VFOpenFile(const char *name);
 
 #ifdef __cplusplus
 }
@@ -27,3 +40,21 @@ HOSTSVC_API int32_t VFSetSearchFolders(const char *const *folders, int32_t count
 // returns it, or null.
 const char *SearchFolders(const char *name, char *path, uint32_t capacity);
 bool IsSafeRelativeName(const char *name);
+
+// VFOpenFile's search, for the library's export and the test doubles.
+FileHandle OpenInFolders(const char *name);
+
+// Whether the open file, opened by path in folder, lies inside it and so
+// do all its names: the real path is the open file's own (Linux: the
+// kernel's path of the descriptor; Windows: the handle's final path), so a
+// name swapped after the open changes nothing. Other POSIX systems resolve
+// path again and accept it only if it still leads to the open file.
+bool OpenedFileStaysInside(FileHandle file, const char *path, const char *folder);
+
+// Where the copies of the folders come from: the C library's malloc and free
+// unless a test sets others (null restores them), to make a copy fail.
+struct FolderCopyMemory {
+    void *(*allocate)(size_t size);
+    void (*release)(void *block); // takes null
+};
+void UseFolderCopyMemory(const FolderCopyMemory *memory);

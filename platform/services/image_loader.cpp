@@ -1,5 +1,6 @@
 // LoadImageFile: the host's image loader. The name leads to a file through
-// the host's file search; the decoded image goes to the caller as a pixel
+// the host's file search, opened by the search itself (VFOpenFile) so that
+// the file checked is the file read; the decoded image goes to the caller as a pixel
 // block of the requested 4-byte format and then as 3-byte rows, which the
 // caller's callback stores. The whole load, and for a texture the resample
 // that follows it, is held to one memory budget (image_budget.h), judged from
@@ -8,6 +9,7 @@
 
 #include <stdio.h>
 
+#include "file_search.h"
 #include "image_budget.h"
 #include "image_decoder.h"
 #include "image_header.h"
@@ -71,10 +73,8 @@ int32_t JudgeFile(FILE *file, const TextureRequest &texture, uint64_t *pixelBloc
 // declares, are corrupt before anything else; then the header's sides are
 // judged; only then does the decoder run. The pixel block is reserved in the
 // budget first: it is taken while the decoded rows are still live, so the
-// decoder may use only what it leaves.
-int32_t ReadFile(const char *path, const TextureRequest &texture, DecodedImage *decoded) {
-    FILE *file = fopen(path, "rb");
-    if (file == nullptr) return ImageFileNotFound;
+// decoder may use only what it leaves. The file is closed at the end.
+int32_t ReadFile(FILE *file, const TextureRequest &texture, DecodedImage *decoded) {
     int32_t result = ImageFileCorrupt;
     uint64_t pixelBlock = 0;
     if (JpegTablesAreSound(file) && PixelDataCanBeWhole(file)) {
@@ -98,12 +98,12 @@ int32_t LoadImageFile(Channel *channel, const char **nameRef, ImageDesc *image,
     }
     if (image->bytesPerPixel != 4) return ImageBadRequest;
 
-    const char *path = VFFindFile(*nameRef);
-    if (path == nullptr) return ImageFileNotFound;
+    FILE *file = OpenStreamOnHandle(VFOpenFile(*nameRef));
+    if (file == nullptr) return ImageFileNotFound;
 
     const TextureRequest texture = {image->width, image->height};
     DecodedImage decoded = {};
-    int32_t result = ReadFile(path, texture, &decoded);
+    int32_t result = ReadFile(file, texture, &decoded);
     if (result != ImageServiceOk) return result;
 
     // Both sides are at most ImageMaxSide, so neither product can overflow.

@@ -1,5 +1,5 @@
 // The host-service calls as the driver finds them: VGL lists, VMM memory,
-// VMU bits and VFU search, over the service's own implementation, counting
+// VMU bits and VFU search (VFFindFile, VFOpenFile), over the service's own implementation, counting
 // what they hand out. The image calls live in image_service.cpp.
 #include <string.h>
 
@@ -52,5 +52,6 @@ HOSTSVC_API int32_t VMMSB(uint32_t value) { return HighestSetBit(value); }
 HOSTSVC_API const char *VFFindFile(const char *name) {
     return SearchFolders(name, gFoundPath, sizeof gFoundPath);
 }
+HOSTSVC_API intptr_t VFOpenFile(const char *name) { return OpenInFolders(name); }
 
 } // extern "C"

@@ -112,4 +112,15 @@ const char *VFFindFile(const char *name) {
     return SearchFolders(name, gFoundPath, sizeof gFoundPath);
 }
 
+// The same names as VFFindFile: a mapped name opens its path as it is.
+intptr_t VFOpenFile(const char *name) {
+    gServices.searched.push_back(name != nullptr ? name : "");
+    if (name != nullptr) {
+        auto mapped = gServices.files.find(name);
+        if (mapped != gServices.files.end()) return OpenFileForReading(mapped->second.c_str());
+    }
+    if (!gServices.useRealSearch) return kNoFileHandle;
+    return OpenInFolders(name);
+}
+
 } // extern "C"

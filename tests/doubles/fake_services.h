@@ -44,8 +44,9 @@ struct FakeServices {
     std::map<void *, uint32_t> live;
     uint64_t allocations = 0;
 
-    // File search: names the test maps to paths first, then the real search
-    // over the folders set with VFSetSearchFolders.
+    // File search (VFFindFile and VFOpenFile alike): names the test maps to
+    // paths first, then the real search over the folders set with
+    // VFSetSearchFolders.
     std::map<std::string, std::string> files;
     bool useRealSearch = true;
     std::vector<std::string> searched;
