@@ -155,10 +155,11 @@ TEST_F(ResamplerTest, RequestsItCannotServeAreRefused) {
 TEST_F(ResamplerTest, TheOldBlockTheNewOneAndTheFilterShareTheBudget) {
     // 64 x 64 to 64 x 64: the old block and the new one are 16 KiB each, so
     // a budget of 24 KiB holds either but not both; the budget the resample
-    // needs to the byte passes.
+    // needs to the byte (both blocks and the filter's 10,496 bytes, worked
+    // out in the table below) passes.
     image = MakeBitmap(64, 64, [](int32_t x, int32_t) { return x < 32 ? kOpaqueRed : kClear; });
     const void *pixels = image.pixels;
-    uint64_t need = 64 * 64 * 4 + ResampleMemoryBytes(64, 64, 64, 64);
+    const uint64_t need = 16384 + 16384 + 10496;
     for (uint64_t budget : {uint64_t{24} << 10, need - 1}) {
         SetImageMemoryBudget(static_cast<uint32_t>(budget));
         size_t live = Services().LiveBlocks();
@@ -170,4 +171,43 @@ TEST_F(ResamplerTest, TheOldBlockTheNewOneAndTheFilterShareTheBudget) {
     SetImageMemoryBudget(static_cast<uint32_t>(need));
     EXPECT_EQ(ScaleBitmap(64, 64, &image), ImageServiceOk);
     SetImageMemoryBudget(0);
+}
+
+TEST_F(ResamplerTest, ItsMemoryIsTheNewBlockAndTheFiltersBuffers) {
+    // Worked out by hand from the filter's layout, 4 channels of floats:
+    // contributor records of 8 bytes and 4 coefficients each per contributor,
+    // across and down (shrinking or keeping the size: the source's pixels
+    // and a margin of half the filter's width on each side; enlarging: the
+    // new pixels); a decode row of the source and its margins; a ring of
+    // filter-height + 1 new rows; and one more new row, kept for the
+    // horizontal pass when the height shrinks or for the vertical one when
+    // it grows. The filter's width is 4 source pixels, or 4 / scale when
+    // shrinking.
+    struct Case {
+        int32_t sourceWidth, sourceHeight, width, height;
+        uint64_t bytes;
+    };
+    const Case cases[] = {
+        // The same size: 68 contributors each way (544 + 1088 bytes each),
+        // decode 1088, horizontal row 1024, ring 5 rows of 1024; block 16384.
+        {64, 64, 64, 64, 16384 + 544 + 1088 + 544 + 1088 + 1088 + 1024 + 5120},
+        // A quarter across (width 16, margin 8: 32 contributors), half down
+        // (width 8, margin 4: 16); decode 32 pixels; rows of 64 bytes, a ring
+        // of 9; block 64.
+        {16, 8, 4, 4, 64 + 256 + 512 + 128 + 256 + 512 + 64 + 576},
+        // Enlarged: 32 contributors each way; decode 13 pixels; a ring of 5
+        // rows of 512 and the vertical pass's row; block 4096.
+        {9, 9, 32, 32, 4096 + 256 + 512 + 256 + 512 + 208 + 2560 + 512},
+        // 100 to 7 across (width ceil(4 / 0.07) = 58, margin 29: 158
+        // contributors), 1 to 3 down (3 contributors); decode 158 pixels;
+        // a ring of 5 rows of 112 and the vertical pass's row; block 84.
+        {100, 1, 7, 3, 84 + 1264 + 2528 + 24 + 48 + 2528 + 560 + 112},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(ResampleMemoryBytes(c.sourceWidth, c.sourceHeight, c.width, c.height), c.bytes)
+            << c.sourceWidth << "x" << c.sourceHeight << " to " << c.width << "x" << c.height;
+    }
+    // Sizes it does not resample take nothing.
+    EXPECT_EQ(ResampleMemoryBytes(0, 4, 4, 4), 0u);
+    EXPECT_EQ(ResampleMemoryBytes(4, 4, ImageMaxSide + 1, 4), 0u);
 }

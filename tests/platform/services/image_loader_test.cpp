@@ -12,6 +12,7 @@
 #include "doubles/driver_fixture.h"
 #include "driver/images/image_files.h"
 #include "platform/services/image_budget.h"
+#include "platform/services/image_header.h"
 #include "platform/services/image_loader.h"
 #include "platform/services/jpeg_screening.h"
 
@@ -746,4 +747,225 @@ TEST_F(ImageLoaderTest, PalettedPngsTheDecoderRefusedAreStillRefused) {
         EXPECT_EQ(LoadNamed(name), ImageFileCorrupt) << name;
         ExpectUntouched();
     }
+}
+
+TEST_F(ImageLoaderTest, APixelBlockPastTheBudgetIsRefusedThoughTheHeaderFits) {
+    // 256 x 256 in full colour: decoded rows 196,608 bytes and the pixel
+    // block 262,144, 458,752 together (and a byte), which the header's judgement
+    // allows in every budget below. What passes the budget is the pixel
+    // block itself.
+    RgbImage source(256, 256, [](int32_t x, int32_t y) { return Quadrants(x, y, 256, 256); });
+    folder.Write("measured.png", ImageFormat::Png, source);
+    // A byte the decoder skips between two segments: the header reader
+    // does not measure this file, so only the charges while it loads judge
+    // it, and the decoder's own blocks (its record, components and output,
+    // about 410,000 bytes at most) stay below the rows and block together.
+    std::vector<uint8_t> padded = folder.Write("whole.jpg", ImageFormat::Jpeg, source);
+    ASSERT_EQ(padded[20], 0xFF); // the quantisation tables, after the JFIF segment
+    padded.insert(padded.begin() + 20, 0x00);
+    folder.WriteBytes("unmeasured.jpg", padded);
+    // The decoder's output holds one byte more than its rows.
+    constexpr uint32_t kRowsAndBlock = 256 * 256 * 3 + 1 + 256 * 256 * 4;
+    struct Case {
+        const char *what;
+        const char *name;
+        uint32_t budget;
+        int32_t result;
+    };
+    const Case cases[] = {
+        // The PNG decoder's blocks (about 400,000 bytes) fit alone, and the
+        // rows and block fit, but not the decoder beside the block reserved
+        // for its output.
+        {"the decoder beside the reserved block", "measured.png", 600000, ImageTooLarge},
+        {"the decoder beside the reserved block fits", "measured.png", 700000, ImageServiceOk},
+        {"the block beside the rows, one byte short", "unmeasured.jpg", kRowsAndBlock - 1,
+         ImageTooLarge},
+        {"the block beside the rows, to the byte", "unmeasured.jpg", kRowsAndBlock, ImageServiceOk},
+    };
+    for (const Case &c : cases) {
+        ResetImage();
+        SetImageMemoryBudget(c.budget);
+        size_t live = Services().LiveBlocks();
+        uint64_t allocations = Services().allocations;
+        ASSERT_EQ(LoadNamed(c.name), c.result) << c.what;
+        if (c.result == ImageServiceOk) {
+            EXPECT_EQ(image.width, 256) << c.what;
+            continue;
+        }
+        ExpectUntouched();
+        EXPECT_GT(Services().allocations, allocations) << c.what << ": refused from the header";
+        EXPECT_EQ(Services().LiveBlocks(), live) << c.what;
+    }
+}
+
+TEST_F(ImageLoaderTest, NonSquareImagesAreMeasuredTheRightWayRound) {
+    // 64 x 16 and 16 x 64, as textures for a caller whose largest sides are
+    // 64 across and 16 down: the wide one loads, with its pixels in place;
+    // the tall one is refused from its header, whichever format holds it.
+    auto colourOf = [](int32_t width, int32_t height) {
+        return [=](int32_t x, int32_t y) { return Quadrants(x, y, width, height); };
+    };
+    struct Shape {
+        int32_t width, height;
+        int32_t result;
+    };
+    const Shape shapes[] = {{64, 16, ImageServiceOk}, {16, 64, ImageTooLarge}};
+    for (const Shape &shape : shapes) {
+        RgbImage source(shape.width, shape.height, colourOf(shape.width, shape.height));
+        std::vector<std::string> names;
+        for (ImageFormat format : {ImageFormat::Png, ImageFormat::Bmp, ImageFormat::Tga,
+                                   ImageFormat::TgaRle, ImageFormat::Jpeg}) {
+            names.push_back(std::string("shape.") + NameOf(format));
+            folder.Write(names.back(), format, source);
+        }
+        names.push_back("shape.progressive.jpg");
+        folder.WriteBytes(names.back(),
+                          ProgressiveJpeg(shape.width, shape.height, [&](int32_t x, int32_t y) {
+                              const uint8_t *rgb = source.At(x, y);
+                              return uint32_t{rgb[0]} << 16 | rgb[1] << 8 | rgb[2];
+                          }));
+        for (const std::string &name : names) {
+            SCOPED_TRACE(name + " " + std::to_string(shape.width) + "x" +
+                         std::to_string(shape.height));
+            ResetImage();
+            image.width = 64;
+            image.height = 16;
+            const char *path = name.c_str();
+            uint64_t allocations = Services().allocations;
+            ASSERT_EQ(LoadImageFile(nullptr, &path, &image, RecordRow), shape.result);
+            if (shape.result != ImageServiceOk) {
+                EXPECT_EQ(Services().allocations, allocations) << "the decoder ran";
+                continue;
+            }
+            EXPECT_EQ(image.width, shape.width);
+            EXPECT_EQ(image.height, shape.height);
+            ASSERT_EQ(delivered.rows.size(), static_cast<size_t>(shape.height));
+            int tolerance = name.find("jpg") != std::string::npos ? 12 : 0;
+            // The middle of each quadrant, away from a lossy format's edges.
+            for (auto [x, y] :
+                 {std::pair{8, 4}, std::pair{56, 4}, std::pair{8, 12}, std::pair{56, 12}}) {
+                for (int c = 0; c < 3; ++c) {
+                    EXPECT_NEAR(delivered.rows[y][3 * x + c], source.At(x, y)[c], tolerance)
+                        << "at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+namespace {
+
+std::vector<uint8_t> Bmp12(uint16_t width, uint16_t height) {
+    // The 12-byte header of the oldest BMPs: 16-bit sides.
+    std::vector<uint8_t> bytes(26 + 3 * width * height + 4 * height, 0);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    Put32(bytes, 10, 26);
+    Put32(bytes, 14, 12);
+    Put16(bytes, 18, width);
+    Put16(bytes, 20, height);
+    Put16(bytes, 22, 1);
+    Put16(bytes, 24, 24);
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(ImageLoaderTest, TheHeaderReaderMeasuresEachFormatAsTheDecoderReadsIt) {
+    // Every case 48 x 20 (or the sides given), read before the decoder runs;
+    // a file the decoder would not take for one of its formats, or whose
+    // sides cannot be told, is not measured.
+    RgbImage source(48, 20, [](int32_t x, int32_t y) { return Quadrants(x, y, 48, 20); });
+    std::vector<uint8_t> jpeg = folder.Write("x", ImageFormat::Jpeg, source);
+    std::vector<uint8_t> filled = jpeg;
+    filled.insert(filled.begin() + 20, {0xFF, 0xFF}); // fill bytes before the tables' marker
+    std::vector<uint8_t> twelveBit = jpeg;
+    for (size_t i = 0; i + 4 < twelveBit.size(); ++i)
+        if (twelveBit[i] == 0xFF && twelveBit[i + 1] == 0xC0) twelveBit[i + 4] = 12;
+    std::vector<uint8_t> topDown = folder.Write("x", ImageFormat::Bmp, source);
+    Put32(topDown, 22, static_cast<uint32_t>(-20));
+    std::vector<uint8_t> tgaIndexed = Tga({.colourMapType = 1,
+                                           .imageType = 1,
+                                           .paletteLength = 2,
+                                           .paletteBits = 24,
+                                           .width = 48,
+                                           .height = 20,
+                                           .pixelBits = 8},
+                                          std::vector<uint8_t>(6 + 48 * 20, 1));
+    const std::string text = "Not a picture; just some words.";
+    struct Case {
+        const char *what;
+        std::vector<uint8_t> bytes;
+        bool measured;
+        int64_t width = 48, height = 20;
+    };
+    const Case cases[] = {
+        {"PNG", folder.Write("x", ImageFormat::Png, source), true},
+        {"BMP", folder.Write("x", ImageFormat::Bmp, source), true},
+        {"BMP top down", topDown, true},
+        {"BMP with the 12-byte header", Bmp12(300, 2), true, 300, 2},
+        {"TGA", folder.Write("x", ImageFormat::Tga, source), true},
+        {"run-length TGA", folder.Write("x", ImageFormat::TgaRle, source), true},
+        {"colour-mapped TGA", tgaIndexed, true},
+        {"JPEG", jpeg, true},
+        {"JPEG with fill bytes", filled, true},
+        {"progressive JPEG", ProgressiveJpeg(48, 20, [](int32_t, int32_t) { return 0x808080u; }),
+         true},
+        {"12-bit JPEG", twelveBit, false},
+        {"text", std::vector<uint8_t>(text.begin(), text.end()), false},
+    };
+    for (const Case &c : cases) {
+        folder.WriteBytes("measured", c.bytes);
+        FILE *file = fopen(folder.PathOf("measured").string().c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        DeclaredSize size = {-1, -1};
+        bool measured = ReadDeclaredSize(file, &size);
+        fclose(file);
+        EXPECT_EQ(measured, c.measured) << c.what;
+        if (!c.measured || !measured) continue;
+        EXPECT_EQ(size.width, c.width) << c.what;
+        EXPECT_EQ(size.height, c.height) << c.what;
+    }
+}
+
+TEST(ImageBudgetTest, ChargesPastTheBudgetAreRefusedAndCountNothing) {
+    // Budget 1000: each step's answer and the live count after it.
+    enum Step { Charge, Release, Start };
+    struct Case {
+        Step step;
+        uint64_t bytes;
+        bool charged;
+        uint64_t live;
+        bool passed;
+    };
+    const Case steps[] = {
+        {Charge, 600, true, 600, false},
+        {Charge, 401, false, 600, true}, // one byte past: nothing counted
+        {Charge, 400, true, 1000, true}, // to the byte
+        {Charge, 1, false, 1000, true},
+        {Release, 300, true, 700, true},
+        {Charge, UINT64_MAX - 100, false, 700, true}, // no wrap past the budget
+        {Charge, uint64_t{1} << 32, false, 700, true},
+        {Start, 0, true, 0, false},
+        {Charge, 1001, false, 0, true},
+        {Charge, 1000, true, 1000, true},
+        {Release, 5000, true, 0, true}, // never below nothing
+    };
+    SetImageMemoryBudget(1000);
+    StartBudget();
+    int index = 0;
+    for (const Case &c : steps) {
+        bool charged = true;
+        if (c.step == Charge) charged = ChargeBudget(c.bytes);
+        if (c.step == Release) ReleaseBudget(c.bytes);
+        if (c.step == Start) StartBudget();
+        EXPECT_EQ(charged, c.charged) << "step " << index;
+        EXPECT_EQ(BudgetBytesLive(), c.live) << "step " << index;
+        EXPECT_EQ(BudgetWasPassed(), c.passed) << "step " << index;
+        ++index;
+    }
+    EXPECT_EQ(ImageMemoryBudget(), 1000u);
+    SetImageMemoryBudget(0);
+    EXPECT_EQ(ImageMemoryBudget(), DefaultImageMemoryBudget);
+    StartBudget();
 }
