@@ -5,7 +5,9 @@
 // it injects, governs it) within the load's memory budget. The file is read
 // through callbacks that notice when the decoder asks for bytes the file
 // does not hold: stb_image fills those with zeros and may report success, so
-// such a file counts as cut short.
+// such a file counts as cut short. A JPEG whose scans pass the decode time
+// bound is refused before the decoder runs (jpeg_screening.h), and a
+// paletted PNG reaches it with its palette padded (png_palette_padding.h).
 #include "image_decoder.h"
 
 #include <stdio.h>
