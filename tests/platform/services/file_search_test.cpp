@@ -350,7 +350,8 @@ TEST_F(FileSearchContainment, AFileWithANameOutsideTheFolderIsMissing) {
     // a name of the file.
     Touch(outside + "/linked_twice.png");
     ASSERT_TRUE(HardLink(outside + "/linked_twice.png", fonts + "/linked_twice.png"));
-    ASSERT_TRUE(Link("../outside/linked_twice.png", fonts + "/sub/symbolic_twin.png", false));
+    ASSERT_TRUE(Link("../../outside/linked_twice.png", fonts + "/sub/symbolic_twin.png", false));
+    ASSERT_TRUE(fs::exists(fonts + "/sub/symbolic_twin.png"));
     Check({"linked_twice.png", false});
 #endif
 }
