@@ -37,11 +37,12 @@ struct TextureRequest {
     int32_t height;
 };
 
-// VGLoadImage: *nameRef is searched with VFFindFile; PNG, BMP, TGA and JPEG
-// are decoded within the memory budget (image_budget.h). Before the first row the descriptor gets
-// pixels (a block of pitch x height bytes from MMmalloc), pitch (4 x width), width and height; then
-// every row r from 0 to height - 1 goes to storeRow(channel, image, r, its red-green-blue bytes,
-// width). On failure the descriptor is untouched and nothing is left allocated.
+// VGLoadImage: *nameRef is opened with VFOpenFile (the file checked is the
+// file read); PNG, BMP, TGA and JPEG are decoded within the memory budget (image_budget.h). Before
+// the first row the descriptor gets pixels (a block of pitch x height bytes from MMmalloc), pitch
+// (4 x width), width and height; then every row r from 0 to height - 1 goes to storeRow(channel,
+// image, r, its red-green-blue bytes, width). On failure the descriptor is untouched and nothing is
+// left allocated.
 int32_t LoadImageFile(Channel *channel, const char **nameRef, ImageDesc *image,
                       VGRowCallback storeRow);
 
