@@ -8,14 +8,29 @@
 
 #include <stdlib.h>
 
+#include <thread>
+
 #include "platform/renderer/context.h"
 #include "platform/renderer/deferred_queue.h"
 #include "platform/renderer/frame_split.h"
+#include "threads_variable.h"
 
 namespace r3d_test {
 namespace {
 
 constexpr int kSceneWidth = 97, kSceneHeight = 61;
+
+// A frame of random calls: its size, and what it draws.
+struct SceneSize {
+    int32_t width, height;
+};
+constexpr SceneSize kSmallScene{kSceneWidth, kSceneHeight};
+
+// What comes between a scene's calls: texture loads, frees and read-backs,
+// each a flush point, and calls of at least 64 triangles, which draw the
+// queue first; or only calls small enough to be queued, so that nothing but
+// a full queue flushes it.
+enum class Between { FlushPoints, OnlyQueuedCalls };
 
 // A small deterministic generator, so that every run draws the same frame.
 struct Random {
@@ -40,7 +55,7 @@ Buffers ReadBack(R3dContext context) {
     FrameBufferInfo info{};
     EXPECT_EQ(R3dGetBuffers(context, &info, 128, 0), 1);
     const r3d::Context *state = r3d::FindContext(context);
-    const size_t words = static_cast<size_t>(kSceneWidth) * kSceneHeight;
+    const size_t words = static_cast<size_t>(state->width) * static_cast<size_t>(state->height);
     return {std::vector<uint32_t>(state->drawBuffer, state->drawBuffer + words),
             std::vector<float>(state->depthBuffer, state->depthBuffer + words)};
 }
@@ -48,7 +63,11 @@ Buffers ReadBack(R3dContext context) {
 void Scribble(std::vector<float> &data) { std::fill(data.begin(), data.end(), -1.0e30f); }
 
 // One call of a random kind, with random state, in the frame or beyond it.
-void DrawSomething(R3dContext context, Random &random, R3dTexture texture) {
+// The viewport's corners at 97 x 61 lie in [0, 40) x [0, 30) and [40, 100)
+// x [30, 70); larger frames move the bounds with their size.
+void DrawSomething(R3dContext context, Random &random, R3dTexture texture, SceneSize size,
+                   Between between) {
+    const int32_t w = size.width, h = size.height;
     R3dSetState(context, R3dDisableBits, 0xFFFFFFFFu);
     uint32_t bits = 0;
     if (random.Below(2)) bits |= R3dBitGouraud;
@@ -62,10 +81,10 @@ void DrawSomething(R3dContext context, Random &random, R3dTexture texture) {
     R3dSetState(context, R3dDestinationBlend, random.Below(8));
     R3dSetState(context, R3dDepthFunction, random.Below(8));
     R3dSetState(context, R3dDrawColour, random.Next() | 0x40000000u);
-    R3dSetState(context, R3dViewportLeft, random.Below(40));
-    R3dSetState(context, R3dViewportTop, random.Below(30));
-    R3dSetState(context, R3dViewportRight, 40 + random.Below(60));
-    R3dSetState(context, R3dViewportBottom, 30 + random.Below(40));
+    R3dSetState(context, R3dViewportLeft, random.Below(w - 57));
+    R3dSetState(context, R3dViewportTop, random.Below(h - 31));
+    R3dSetState(context, R3dViewportRight, (w - 57) + random.Below(w - 37));
+    R3dSetState(context, R3dViewportBottom, (h - 31) + random.Below(h - 21));
 
     const uint32_t kind = random.Below(8);
     if (kind == 0) {
@@ -83,8 +102,8 @@ void DrawSomething(R3dContext context, Random &random, R3dTexture texture) {
         std::vector<uint8_t> rows(static_cast<size_t>(rowBytes) * h);
         for (uint8_t &byte : rows)
             byte = static_cast<uint8_t>(random.Next());
-        const int32_t x = static_cast<int32_t>(random.Below(kSceneWidth + 20)) - 10;
-        const int32_t y = static_cast<int32_t>(random.Below(kSceneHeight + 20)) - 10;
+        const int32_t x = static_cast<int32_t>(random.Below(w + 20)) - 10;
+        const int32_t y = static_cast<int32_t>(random.Below(h + 20)) - 10;
         ASSERT_EQ(
             R3dBitmap(context, 0, oneBit ? 1 : 32, w, h, rowBytes, 0, 0, x, y, 0, rows.data()),
             R3dOk);
@@ -99,6 +118,7 @@ void DrawSomething(R3dContext context, Random &random, R3dTexture texture) {
     switch (primitive) {
     case R3dTriangle:
         count = 3 * (random.Below(4) == 0 ? 40 + random.Below(60) : 1 + random.Below(3));
+        if (between == Between::OnlyQueuedCalls && count >= 3 * 64) count = 3 * 63;
         break;
     case R3dQuad: count = 4 * (1 + random.Below(30)); break;
     case R3dPolygon: count = 3 + random.Below(6); break;
@@ -107,8 +127,8 @@ void DrawSomething(R3dContext context, Random &random, R3dTexture texture) {
     default: count = 2 * (1 + random.Below(100)); break;
     }
     std::vector<float> data;
-    const float cx = random.Between(-20.0f, kSceneWidth + 20.0f),
-                cy = random.Between(-20.0f, kSceneHeight + 20.0f);
+    const float cx = random.Between(-20.0f, static_cast<float>(w) + 20.0f),
+                cy = random.Between(-20.0f, static_cast<float>(h) + 20.0f);
     const float reach = random.Below(4) == 0 ? 80.0f : 12.0f;
     for (uint32_t i = 0; i < count; ++i) {
         const float angle = 6.2831853f * static_cast<float>(i % 8) / 8.0f;
@@ -133,18 +153,27 @@ std::vector<uint32_t> TexelsOf(uint32_t seed) {
     return texels;
 }
 
-// A frame of many random calls, textures loaded again and freed between
-// them, read back a few times on the way.
-Buffers DrawScene(int32_t threads, uint32_t seed, int32_t calls) {
-    const R3dContext context = r3d::CreateOffscreenContext(kSceneWidth, kSceneHeight, 1);
+// A frame of many random calls, with textures loaded again and freed between
+// them and read back a few times on the way, or (OnlyQueuedCalls) with
+// nothing between them but the queue filling up. fullFlushes, when given,
+// counts the calls during which the queue was drawn because it was full.
+Buffers DrawScene(int32_t threads, uint32_t seed, int32_t calls, SceneSize size = kSmallScene,
+                  Between between = Between::FlushPoints, int32_t *fullFlushes = nullptr) {
+    const R3dContext context = r3d::CreateOffscreenContext(size.width, size.height, 1);
     EXPECT_NE(context, 0u);
     EXPECT_TRUE(r3d::SetRenderThreads(context, threads));
     Random random{seed};
     R3dTexture texture = R3dNewTexture(context, 0, 32, 8, 8);
     std::vector<uint32_t> texels = TexelsOf(seed);
     EXPECT_EQ(R3dLoadTexture(context, 32, 32, 0, 8, 8, 32, texture, 0, texels.data()), R3dOk);
+    if (fullFlushes != nullptr) *fullFlushes = 0;
     for (int32_t call = 0; call < calls; ++call) {
-        DrawSomething(context, random, texture);
+        const uint32_t queuedBefore = r3d::QueuedCommandCount(*r3d::FindContext(context));
+        DrawSomething(context, random, texture, size, between);
+        if (fullFlushes != nullptr &&
+            r3d::QueuedCommandCount(*r3d::FindContext(context)) < queuedBefore)
+            ++*fullFlushes;
+        if (between == Between::OnlyQueuedCalls) continue;
         if (random.Below(16) == 0) { // new texels over the ones queued draws read
             texels = TexelsOf(random.Next());
             EXPECT_EQ(R3dLoadTexture(context, 32, 32, 0, 8, 8, 32, texture, 0, texels.data()),
@@ -183,11 +212,33 @@ TEST(DeferredDrawing, ScenesOfEveryKindOfCallMatchOneThreadDrawingAtOnce) {
     }
 }
 
-// Far more commands than the queue holds: it flushes when full, mid-call
-// too, and the order holds across the flushes.
+// Far more commands than the queue holds, with nothing else to flush it: it
+// is drawn each time it is full, mid-call too, and the order holds across
+// those flushes.
 TEST(DeferredDrawing, AQueueFilledManyTimesOverKeepsTheOrder) {
-    const Buffers once = DrawScene(1, 99u, 20000);
-    ExpectSame(DrawScene(4, 99u, 20000), once, "20000 calls on 4 threads");
+    const Buffers once = DrawScene(1, 99u, 20000, kSmallScene, Between::OnlyQueuedCalls);
+    int32_t fullFlushes = 0;
+    const Buffers threaded =
+        DrawScene(4, 99u, 20000, kSmallScene, Between::OnlyQueuedCalls, &fullFlushes);
+    // Each flush here came from a full queue: about 2 MB of set-up
+    // triangles, some 6,000 of them, at a time.
+    EXPECT_GE(fullFlushes, 10);
+    ExpectSame(threaded, once, "20000 calls on 4 threads");
+}
+
+// Frames large enough that a flush has the work to be shared over the
+// workers, tile by tile (a full clear alone is more than the 96K pixels it
+// takes): every tile must be drawn, the last one too, which a height that
+// is not a multiple of the tiles' leaves one row of.
+TEST(DeferredDrawing, LargeScenesSharedOverTheWorkersMatchOneThreadDrawingAtOnce) {
+    const SceneSize sizes[] = {{331, 257}, {256, 385}};
+    for (const SceneSize size : sizes) {
+        const Buffers once = DrawScene(1, 5u, 200, size);
+        for (int32_t threads : {2, 3, 8, 16})
+            ExpectSame(DrawScene(threads, 5u, 200, size), once,
+                       std::to_string(size.width) + "x" + std::to_string(size.height) + ", " +
+                           std::to_string(threads) + " threads");
+    }
 }
 
 // A bitmap larger than the whole queue is drawn at once over the workers,
@@ -222,51 +273,68 @@ TEST(DeferredDrawing, ABitmapLargerThanTheQueueKeepsItsPlaceInTheOrder) {
     EXPECT_TRUE(draw(8) == once);
 }
 
-// R3D_THREADS for the test's length, or unset with an empty value; the
-// setting the test found is put back.
-class ThreadsVariable {
-  public:
-    explicit ThreadsVariable(const char *value) {
-        const char *found = getenv("R3D_THREADS");
-        had_ = found != nullptr;
-        if (had_) old_ = found;
-        Set(value);
-    }
-    ~ThreadsVariable() { Set(had_ ? old_.c_str() : ""); }
-
-  private:
-    static void Set(const char *value) {
-#ifdef _WIN32
-        _putenv_s("R3D_THREADS", value);
+// The threads a context gets without R3D_THREADS, by the documented rule:
+// the machine's cores, at most 16 (1 where the build has no threads).
+int32_t CoresUpTo16() {
+#if defined(__GLIBCXX__) && !defined(_GLIBCXX_HAS_GTHREADS)
+    return 1;
 #else
-        if (*value == '\0')
-            unsetenv("R3D_THREADS");
-        else
-            setenv("R3D_THREADS", value, 1);
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : cores > 16 ? 16 : static_cast<int32_t>(cores);
 #endif
+}
+
+// A number of threads asked for, as the build gives it: at most 64, and 1
+// everywhere where the build has no threads.
+int32_t AskedFor(int32_t threads) {
+#if defined(__GLIBCXX__) && !defined(_GLIBCXX_HAS_GTHREADS)
+    (void)threads;
+    return 1;
+#else
+    return threads > 64 ? 64 : threads;
+#endif
+}
+
+constexpr int32_t kCores = -1; // the machine's default, CoresUpTo16()
+
+// R3D_THREADS as a number of threads: a number from 1 is taken (at most
+// 64); unset, empty, 0, negative or not wholly a number gives the default.
+TEST(DeferredDrawing, ThreadsVariableGivesItsNumberOrTheMachinesCoresUpTo16) {
+    struct Case {
+        const char *variable;
+        int32_t threads;
+    };
+    const Case cases[] = {
+        {"", kCores},   {"x", kCores}, {"8x", kCores}, {"0", kCores},
+        {"-3", kCores}, {"1", 1},      {"2", 2},       {"16", 16},
+        {"17", 17},     {"64", 64},    {"65", 64},     {"99999999999999999999", 64},
+    };
+    for (const Case &c : cases) {
+        ThreadsVariable setting(c.variable);
+        const int32_t expected = c.threads == kCores ? CoresUpTo16() : AskedFor(c.threads);
+        EXPECT_EQ(r3d::FrameThreadsFromEnvironment(), expected)
+            << "R3D_THREADS=\"" << c.variable << "\"";
     }
-    bool had_ = false;
-    std::string old_;
-};
+}
 
 // Without R3D_THREADS a frame too small to share out draws at once and a
 // larger one with the machine's cores; a number given is obeyed at every
 // size.
 TEST(DeferredDrawing, FramesTooSmallToShareDrawAtOnceUnlessThreadsAreAskedFor) {
-    constexpr int32_t kCores = -1; // the machine's default
     struct Case {
         const char *variable;
         int32_t width, height;
         int32_t threads;
     };
     const Case cases[] = {
-        {"", 160, 120, 1},  {"", 220, 224, kCores}, {"3", 160, 120, 3},      {"3", 1, 1, 3},
-        {"1", 640, 480, 1}, {"x", 160, 120, 1},     {"x", 640, 480, kCores},
+        {"", 160, 120, 1},       {"", 256, 192, kCores},  {"", 220, 224, kCores},
+        {"3", 160, 120, 3},      {"3", 1, 1, 3},          {"1", 640, 480, 1},
+        {"x", 160, 120, 1},      {"x", 640, 480, kCores}, {"0", 255, 192, 1},
+        {"0", 640, 480, kCores}, {"70", 16, 16, 64},
     };
     for (const Case &c : cases) {
         ThreadsVariable setting(c.variable);
-        const int32_t expected =
-            c.threads == kCores ? r3d::FrameThreadsFromEnvironment() : c.threads;
+        const int32_t expected = c.threads == kCores ? CoresUpTo16() : AskedFor(c.threads);
         const R3dContext context = r3d::CreateOffscreenContext(c.width, c.height, 1);
         ASSERT_NE(context, 0u);
         EXPECT_EQ(r3d::FindContext(context)->threads, expected)
