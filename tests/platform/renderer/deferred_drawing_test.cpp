@@ -26,11 +26,13 @@ struct SceneSize {
 };
 constexpr SceneSize kSmallScene{kSceneWidth, kSceneHeight};
 
-// What comes between a scene's calls: texture loads, frees and read-backs,
-// each a flush point, and calls of at least 64 triangles, which draw the
-// queue first; or only calls small enough to be queued, so that nothing but
-// a full queue flushes it.
-enum class Between { FlushPoints, OnlyQueuedCalls };
+// A scene's calls: every kind, with texture loads, frees and read-backs
+// (each a flush point) between them and calls of at least 64 triangles,
+// which draw the queue first; or only calls small enough to be queued, so
+// that nothing but a full queue flushes it; or only clears and small
+// glyphs, commands of well under 128 bytes each, so that the queue's index
+// of 16,384 commands fills before its 2 MB do.
+enum class SceneKind { WithFlushPoints, OnlyQueuedCalls, OnlySmallCommands };
 
 // A small deterministic generator, so that every run draws the same frame.
 struct Random {
@@ -66,7 +68,7 @@ void Scribble(std::vector<float> &data) { std::fill(data.begin(), data.end(), -1
 // The viewport's corners at 97 x 61 lie in [0, 40) x [0, 30) and [40, 100)
 // x [30, 70); larger frames move the bounds with their size.
 void DrawSomething(R3dContext context, Random &random, R3dTexture texture, SceneSize size,
-                   Between between) {
+                   SceneKind kind) {
     const int32_t w = size.width, h = size.height;
     R3dSetState(context, R3dDisableBits, 0xFFFFFFFFu);
     uint32_t bits = 0;
@@ -86,17 +88,18 @@ void DrawSomething(R3dContext context, Random &random, R3dTexture texture, Scene
     R3dSetState(context, R3dViewportRight, (w - 57) + random.Below(w - 37));
     R3dSetState(context, R3dViewportBottom, (h - 31) + random.Below(h - 21));
 
-    const uint32_t kind = random.Below(8);
-    if (kind == 0) {
+    const uint32_t call = random.Below(kind == SceneKind::OnlySmallCommands ? 2 : 8);
+    if (call == 0) {
         R3dSetState(context, R3dClearColour, random.Next());
         const int32_t masks[] = {1, 4, 5};
         ASSERT_EQ(R3dClearBuffers(context, masks[random.Below(3)]), R3dOk);
         return;
     }
-    if (kind == 1) { // a bitmap, 1 or 32 bits a pixel, its rows gone after the call
-        const bool oneBit = random.Below(2) != 0;
-        const uint16_t w = static_cast<uint16_t>(1 + random.Below(30));
-        const uint16_t h = static_cast<uint16_t>(1 + random.Below(20));
+    if (call == 1) { // a bitmap, 1 or 32 bits a pixel, its rows gone after the call
+        const bool small = kind == SceneKind::OnlySmallCommands;
+        const bool oneBit = random.Below(2) != 0 || small;
+        const uint16_t w = static_cast<uint16_t>(1 + random.Below(small ? 16 : 30));
+        const uint16_t h = static_cast<uint16_t>(1 + random.Below(small ? 8 : 20));
         const int32_t rowBytes =
             (oneBit ? (w + 7) / 8 : w * 4) + static_cast<int32_t>(random.Below(3));
         std::vector<uint8_t> rows(static_cast<size_t>(rowBytes) * h);
@@ -118,7 +121,7 @@ void DrawSomething(R3dContext context, Random &random, R3dTexture texture, Scene
     switch (primitive) {
     case R3dTriangle:
         count = 3 * (random.Below(4) == 0 ? 40 + random.Below(60) : 1 + random.Below(3));
-        if (between == Between::OnlyQueuedCalls && count >= 3 * 64) count = 3 * 63;
+        if (kind != SceneKind::WithFlushPoints && count >= 3 * 64) count = 3 * 63;
         break;
     case R3dQuad: count = 4 * (1 + random.Below(30)); break;
     case R3dPolygon: count = 3 + random.Below(6); break;
@@ -153,12 +156,21 @@ std::vector<uint32_t> TexelsOf(uint32_t seed) {
     return texels;
 }
 
+// Read-backs in the middle of a scene, after the calls during which a
+// threaded scene's queue was drawn because it was full (recorded there) or
+// after the same calls (one thread): a flush that loses or misorders
+// commands shows even where later calls cover its pixels.
+struct Snapshots {
+    bool record;
+    std::vector<int32_t> after; // the calls
+    std::vector<Buffers> buffers;
+};
+
 // A frame of many random calls, with textures loaded again and freed between
-// them and read back a few times on the way, or (OnlyQueuedCalls) with
-// nothing between them but the queue filling up. fullFlushes, when given,
-// counts the calls during which the queue was drawn because it was full.
+// them and read back a few times on the way, or (the other kinds) with
+// nothing between them but the queue filling up.
 Buffers DrawScene(int32_t threads, uint32_t seed, int32_t calls, SceneSize size = kSmallScene,
-                  Between between = Between::FlushPoints, int32_t *fullFlushes = nullptr) {
+                  SceneKind kind = SceneKind::WithFlushPoints, Snapshots *snapshots = nullptr) {
     const R3dContext context = r3d::CreateOffscreenContext(size.width, size.height, 1);
     EXPECT_NE(context, 0u);
     EXPECT_TRUE(r3d::SetRenderThreads(context, threads));
@@ -166,14 +178,22 @@ Buffers DrawScene(int32_t threads, uint32_t seed, int32_t calls, SceneSize size 
     R3dTexture texture = R3dNewTexture(context, 0, 32, 8, 8);
     std::vector<uint32_t> texels = TexelsOf(seed);
     EXPECT_EQ(R3dLoadTexture(context, 32, 32, 0, 8, 8, 32, texture, 0, texels.data()), R3dOk);
-    if (fullFlushes != nullptr) *fullFlushes = 0;
+    size_t nextSnapshot = 0;
     for (int32_t call = 0; call < calls; ++call) {
         const uint32_t queuedBefore = r3d::QueuedCommandCount(*r3d::FindContext(context));
-        DrawSomething(context, random, texture, size, between);
-        if (fullFlushes != nullptr &&
-            r3d::QueuedCommandCount(*r3d::FindContext(context)) < queuedBefore)
-            ++*fullFlushes;
-        if (between == Between::OnlyQueuedCalls) continue;
+        DrawSomething(context, random, texture, size, kind);
+        if (snapshots != nullptr) {
+            const bool drawnWhenFull =
+                r3d::QueuedCommandCount(*r3d::FindContext(context)) < queuedBefore;
+            if (snapshots->record ? drawnWhenFull
+                                  : nextSnapshot < snapshots->after.size() &&
+                                        snapshots->after[nextSnapshot] == call) {
+                if (snapshots->record) snapshots->after.push_back(call);
+                snapshots->buffers.push_back(ReadBack(context));
+                ++nextSnapshot;
+            }
+        }
+        if (kind != SceneKind::WithFlushPoints) continue;
         if (random.Below(16) == 0) { // new texels over the ones queued draws read
             texels = TexelsOf(random.Next());
             EXPECT_EQ(R3dLoadTexture(context, 32, 32, 0, 8, 8, 32, texture, 0, texels.data()),
@@ -214,16 +234,37 @@ TEST(DeferredDrawing, ScenesOfEveryKindOfCallMatchOneThreadDrawingAtOnce) {
 
 // Far more commands than the queue holds, with nothing else to flush it: it
 // is drawn each time it is full, mid-call too, and the order holds across
-// those flushes.
+// those flushes. The frame is compared after each of them too, as later
+// calls cover most of what one queue drew.
 TEST(DeferredDrawing, AQueueFilledManyTimesOverKeepsTheOrder) {
-    const Buffers once = DrawScene(1, 99u, 20000, kSmallScene, Between::OnlyQueuedCalls);
-    int32_t fullFlushes = 0;
-    const Buffers threaded =
-        DrawScene(4, 99u, 20000, kSmallScene, Between::OnlyQueuedCalls, &fullFlushes);
-    // Each flush here came from a full queue: about 2 MB of set-up
-    // triangles, some 6,000 of them, at a time.
-    EXPECT_GE(fullFlushes, 10);
-    ExpectSame(threaded, once, "20000 calls on 4 threads");
+    Snapshots threaded{true, {}, {}};
+    const Buffers last =
+        DrawScene(4, 99u, 20000, kSmallScene, SceneKind::OnlyQueuedCalls, &threaded);
+    // About 2 MB of set-up triangles, some 6,000 of them, at a time.
+    EXPECT_GE(threaded.after.size(), 10u);
+    Snapshots once{false, threaded.after, {}};
+    ExpectSame(last, DrawScene(1, 99u, 20000, kSmallScene, SceneKind::OnlyQueuedCalls, &once),
+               "20000 calls on 4 threads");
+    ASSERT_EQ(once.buffers.size(), threaded.buffers.size());
+    for (size_t i = 0; i < once.buffers.size(); ++i)
+        ExpectSame(threaded.buffers[i], once.buffers[i],
+                   "4 threads, after call " + std::to_string(threaded.after[i]));
+}
+
+// Commands so small that the index of the queue fills before its memory:
+// the queue is drawn when its 16,384 commands are queued, in order.
+TEST(DeferredDrawing, AQueueOfSmallCommandsIsDrawnWhenItsIndexIsFull) {
+    Snapshots threaded{true, {}, {}};
+    const Buffers last =
+        DrawScene(4, 17u, 50000, kSmallScene, SceneKind::OnlySmallCommands, &threaded);
+    EXPECT_GE(threaded.after.size(), 2u);
+    Snapshots once{false, threaded.after, {}};
+    ExpectSame(last, DrawScene(1, 17u, 50000, kSmallScene, SceneKind::OnlySmallCommands, &once),
+               "50000 small calls on 4 threads");
+    ASSERT_EQ(once.buffers.size(), threaded.buffers.size());
+    for (size_t i = 0; i < once.buffers.size(); ++i)
+        ExpectSame(threaded.buffers[i], once.buffers[i],
+                   "4 threads, after call " + std::to_string(threaded.after[i]));
 }
 
 // Frames large enough that a flush has the work to be shared over the
