@@ -5,6 +5,7 @@
 // image's pixels are read whole by the background drawing, and nothing is
 // left allocated when both are unloaded.
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 #include "driver_fuzz_platform.h"
@@ -15,9 +16,13 @@
 
 namespace {
 
-void Require(bool condition) {
-    if (!condition) abort();
+// A broken promise names its line before the run stops.
+void RequireAt(bool condition, int line) {
+    if (condition) return;
+    fprintf(stderr, "image_fuzzer.cpp:%d: check failed\n", line);
+    abort();
 }
+#define Require(condition) RequireAt((condition), __LINE__)
 
 bool IsPowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
 
@@ -55,8 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     int32_t texture =
         channel->ops.LoadImage(channel, kTextureId, &name, &attributes, ImageKindTexture);
     Require(IsLoadImageResult(texture));
-    // The same bytes decode the same way both times, up to the resampling.
-    Require((image == ResultOk) == (texture == ResultOk || texture == ResultFileFailure));
+    // The same bytes decode the same way both times, up to what a texture
+    // adds: a file that fails as an image fails as a texture, and one that
+    // loads as an image may still be too large for one (the renderer's
+    // largest texture side is below the loader's largest image side, and the
+    // resampling is charged to the same memory budget) or fail its resampling.
+    const bool textureMade = texture == ResultOk || texture == ResultFileFailure;
+    if (image == ResultOk)
+        Require(textureMade || texture == ImageTooLarge);
+    else
+        Require(!textureMade);
     if (texture == ResultOk) {
         int32_t textureWidth = 0;
         int32_t textureHeight = 0;
