@@ -24,11 +24,11 @@ namespace {
 // At least the area from which a context draws over threads without
 // R3D_THREADS.
 constexpr int32_t kWidth = 256, kHeight = 192;
-// A cycle hits the window about once in 100 to 150 on each number of
-// threads, so 200 cycles of each hang with a worker that can sleep
-// through the stop about 999 times in 1000. A cycle costs 5 to 10 ms under
-// AddressSanitizer, most of it the making of the workers' queues and
-// threads.
+// With workers that read the stop flag before the generation, a cycle hit
+// the window about once in 100 to 150 on each number of threads (under
+// AddressSanitizer, 15 cores), so 200 cycles of each hang nearly always.
+// A cycle costs 5 to 10 ms there, most of it the making of the workers'
+// queues and threads.
 constexpr int kCyclesPerCount = 200;
 constexpr int kCallsPerCycle = 8;
 
