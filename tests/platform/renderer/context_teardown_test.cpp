@@ -28,8 +28,13 @@ constexpr int32_t kWidth = 256, kHeight = 192;
 // the window about once in 100 to 150 on each number of threads (under
 // AddressSanitizer, 15 cores), so 200 cycles of each hang nearly always.
 // A cycle costs 5 to 10 ms there, most of it the making of the workers'
-// queues and threads.
+// queues and threads. Wine makes threads several times more slowly: there
+// fewer cycles keep the run to a few seconds.
+#ifdef _WIN32
+constexpr int kCyclesPerCount = 60;
+#else
 constexpr int kCyclesPerCount = 200;
+#endif
 constexpr int kCallsPerCycle = 8;
 
 // 64 triangles beyond the frame's left edge: a call split over the workers
