@@ -40,6 +40,10 @@ constexpr WorkingStateStep kWorkingState[] = {
 
 constexpr int32_t kChannelFlagOpen = 0x1;
 constexpr int32_t kChannelFlagsCleared = 0x2 | 0x8;
+// Channel.bufferMode before any mode is in force, and after a context could
+// not be made: the next SetBufferMode makes one whatever mode it asks for.
+constexpr int32_t kBufferModeNone = 0;
+// R3dCreateRC's buffer options.
 constexpr int32_t kDoubleBuffered = 0;
 constexpr int32_t kSingleBuffered = 1;
 constexpr int32_t kSwapFront = 4;
@@ -65,6 +69,17 @@ void UnloadEveryEntry(Channel *channel, KeyedList *list) {
     VGDeleteList(list);
 }
 
+// The last of every channel, opened or failing to open: its rendering
+// context when it has one, its device context, then its state, after which
+// the channel counts as closed.
+void ReleaseChannelState(Channel *channel) {
+    ChannelState *state = channel->state;
+    if (state->renderContext != 0) R3dDeleteRC(state->renderContext);
+    ReleaseDC(state->window, state->deviceContext);
+    MMfree(state);
+    channel->state = nullptr;
+}
+
 } // namespace
 
 } // namespace r3ddrv
@@ -81,9 +96,7 @@ int32_t OpenChannel(Channel *channel, const OpenParams *params) {
     state->deviceContext = GetDC(state->window);
     state->renderContext = R3dCreateRC(state->deviceContext, kDoubleBuffered);
     if (state->renderContext == 0) {
-        ReleaseDC(state->window, state->deviceContext);
-        MMfree(state);
-        channel->state = nullptr;
+        ReleaseChannelState(channel);
         return ResultNoContext;
     }
 
@@ -98,7 +111,7 @@ int32_t OpenChannel(Channel *channel, const OpenParams *params) {
     channel->preset128 = 0;
     channel->ops = kChannelOps;
     channel->preset120 = 3;
-    channel->bufferMode = 0;
+    channel->bufferMode = kBufferModeNone;
 
     WriteMask(0x000000FFu, &channel->redMask, &channel->redBits);
     WriteMask(0x0000FF00u, &channel->greenMask, &channel->greenBits);
@@ -114,13 +127,11 @@ int32_t OpenChannel(Channel *channel, const OpenParams *params) {
     channel->cursorSize = 0;
     channel->cursorShape = 0;
 
-    SetBufferMode(channel, 1);
+    SetBufferMode(channel, BufferModeDouble);
     if (state->renderContext == 0) {
         // The proving context could be made but the working one could not:
         // the channel cannot draw, so it is not left half open.
-        ReleaseDC(state->window, state->deviceContext);
-        MMfree(state);
-        channel->state = nullptr;
+        ReleaseChannelState(channel);
         return ResultNoContext;
     }
 
@@ -150,11 +161,7 @@ int32_t CloseChannel(Channel *channel) {
     }
     VGDeleteList(&state->fonts);
 
-    if (state->renderContext != 0) R3dDeleteRC(state->renderContext);
-    ReleaseDC(state->window, state->deviceContext);
-
-    MMfree(state);
-    channel->state = nullptr;
+    ReleaseChannelState(channel);
     return ResultOk;
 }
 
@@ -167,12 +174,12 @@ int32_t SetBufferMode(Channel *channel, int32_t mode) {
     ChannelState *state = channel->state;
 
     if (state->renderContext != 0) R3dDeleteRC(state->renderContext);
-    int32_t option = mode == 1 ? kDoubleBuffered : kSingleBuffered;
+    int32_t option = mode == BufferModeDouble ? kDoubleBuffered : kSingleBuffered;
     state->renderContext = R3dCreateRC(state->deviceContext, option);
     if (state->renderContext == 0) {
         // No context: every later rendering call goes to handle 0, which the
         // rendering library refuses, and the next SetBufferMode tries again.
-        channel->bufferMode = 0;
+        channel->bufferMode = kBufferModeNone;
         return ResultNoContext;
     }
     SendWorkingState(state->renderContext, option);
