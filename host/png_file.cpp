@@ -10,9 +10,9 @@ namespace {
 
 // Light compression, and every row with the Sub filter rather than the best
 // of five tried row by row: the frames are written as fast as they are
-// drawn, and the search costs more than the deflating for files 3 % smaller
-// (docs/demo-host.md). stb's own deflater takes a level; zlib's is set in
-// stb_write.cpp.
+// drawn, and the search costs more than the deflating for files hardly
+// smaller (docs/demo-host.md, docs/performance.md). stb's own deflater takes
+// a level; zlib's is set in stb_write.cpp.
 constexpr int kCompressionLevel = 3;
 constexpr int kSubFilter = 1;
 

@@ -9,11 +9,12 @@
 
 #include "driver/bindings/host_services.h"
 
-// The default keeps a load of any file of at most 64 KB within about 0.25 s
-// and far below 300 MB of peak resident memory, as a background or as a
-// texture (docs/image-loading.md, scripts/image-costs): the resampler's time
-// grows with the source's pixels, so the largest texture source is a little
-// under 2048 x 2048, and the largest background about 2190 x 2190.
+// The default keeps a load of any file of at most 64 KB, as a background or
+// as a texture, within the cost goal for small files (docs/image-loading.md;
+// its figures in docs/performance.md; scripts/image-costs measures it): the
+// resampler's time grows with the source's pixels, so the largest texture
+// source is a little under 2048 x 2048, and the largest background about
+// 2190 x 2190.
 inline constexpr uint32_t DefaultImageMemoryBudget = 32u << 20;
 
 #ifdef __cplusplus

@@ -10,12 +10,13 @@
 // The decoder's work on one JPEG, bounded. It decodes every scan over all
 // the blocks of the components the scan names, also when the scan holds no
 // data (the missing bits read as zeros), so a small file that repeats an
-// empty scan costs the image's blocks again and again: 6,387 empty scans of
-// a 1448 x 1448 frame, 64 KB, took seconds. An ordinary progressive file has
-// about ten scans, a sequential one one per component; the bounds leave room
-// for the most elaborate encoders' scripts. With the memory budget keeping
-// the frame to about 4.8 million pixels, ten full-colour scans of the
-// largest frame visit about a million blocks.
+// empty scan costs the image's blocks again and again, thousands of times
+// within 64 KB, far past what a load may take (the reproducer's figures:
+// docs/performance.md). An ordinary progressive file has about ten scans, a
+// sequential one one per component; the bounds leave room for the most
+// elaborate encoders' scripts. With the memory budget keeping the frame to
+// about 4.8 million pixels, ten full-colour scans of the largest frame visit
+// about a million blocks.
 inline constexpr uint32_t JpegMostScans = 128;
 inline constexpr uint64_t JpegMostScanBlocks = uint64_t{1} << 21;
 
