@@ -30,11 +30,9 @@ inline uint32_t TruncToWordWide(double value) {
 // for whatever does not fit, NaN included, and only those values (and -2^31
 // itself, which the wide rule gives back unchanged) take the wide rule.
 inline uint32_t TruncToWord(double value) {
-#if defined(__SSE2__)
     const int32_t narrow = _mm_cvttsd_si32(_mm_set_sd(value));
     if (narrow != INT32_MIN) [[likely]]
         return static_cast<uint32_t>(narrow);
-#endif
     return TruncToWordWide(value);
 }
 

@@ -1,6 +1,6 @@
 // The search for the parse's next keyword: SSE2 over the keywords' first two
 // bytes, and beside it the byte loop that is its reference, also used for
-// the last bytes of the text and on machines without SSE2.
+// the last bytes of the text.
 #include "bdf_keyword_search.h"
 
 #if defined(__SSE2__)
@@ -46,7 +46,6 @@ const BdfKeyword *FindKeywordPlain(const BdfKeyword *chain, char *from, char *en
 
 const BdfKeyword *FindKeyword(const BdfKeyword *chain, char *from, char *end, char **word) {
     char *at = from;
-#if defined(__SSE2__)
     // The first two bytes of each keyword in every lane, set once per search.
     __m128i firstBytes[kMaxChainLength], secondBytes[kMaxChainLength];
     uint32_t keywords = 0;
@@ -71,7 +70,6 @@ const BdfKeyword *FindKeyword(const BdfKeyword *chain, char *from, char *end, ch
                 }
         }
     }
-#endif
     return FindKeywordByBytes(chain, from, at, end, word);
 }
 

@@ -13,7 +13,7 @@ namespace r3ddrv {
 // with the word's place in *word. Null when there is none. from is on a
 // word's start or on delimiters.
 //
-// FindKeyword looks with SSE2 where the machine has it, at 16 places a step;
+// FindKeyword looks with SSE2, which every target has, at 16 places a step;
 // FindKeywordPlain takes one byte at a time and is its reference, which it
 // must match in every answer; both are in every build.
 const BdfKeyword *FindKeyword(const BdfKeyword *chain, char *from, char *end, char **word);

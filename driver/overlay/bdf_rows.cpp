@@ -126,7 +126,6 @@ bool TakeFiveShortRowsPlain(char *text, uint8_t *destination, int32_t rowBytes) 
     return true;
 }
 
-#if defined(__SSE2__)
 bool TakeFiveShortRows(char *text, uint8_t *destination, int32_t rowBytes) {
     constexpr uint32_t kDigitPlaces = 0x36DB;     // places 0, 1, 3, 4, ... 13
     constexpr uint32_t kDelimiterPlaces = 0x4924; // places 2, 5, 8, 11, 14
@@ -158,7 +157,6 @@ bool TakeFiveShortRows(char *text, uint8_t *destination, int32_t rowBytes) {
     }
     return true;
 }
-#endif
 
 // The readers it calls are folded into the loop (flatten), as if they were
 // written inside it: the position and destination then stay in registers
@@ -166,10 +164,9 @@ bool TakeFiveShortRows(char *text, uint8_t *destination, int32_t rowBytes) {
 [[gnu::flatten]] int32_t ReadGlyphRows(BdfWords *words, uint8_t *destination, uint32_t bytesPerRow,
                                        int32_t height, int32_t rowBytes) {
     char *position = words->position;
-    [[maybe_unused]] char *const end = words->end;
+    char *const end = words->end;
     int32_t row = 0;
     for (; row < height; ++row) {
-#if defined(__SSE2__)
         if (bytesPerRow == 1 && height - row >= 5 && end - position >= 16 &&
             TakeFiveShortRows(position, destination, rowBytes)) {
             position += 15;
@@ -177,7 +174,6 @@ bool TakeFiveShortRows(char *text, uint8_t *destination, int32_t rowBytes) {
             row += 4; // and the loop's step: five rows
             continue;
         }
-#endif
         // Rows of one byte (cells up to 8 wide) in the usual form take a path
         // of their own; any other row is read from its start by TakeRow,
         // which stores the same byte.

@@ -45,12 +45,10 @@ bool TakeShortRow(char **position, uint8_t *destination);
 // usual form, their bytes go to destination, one every rowBytes, each
 // delimiter becomes a zero byte as TakeRowPlain would make it, and the
 // answer is true; the rows then end 15 bytes on. Otherwise nothing is
-// written. TakeFiveShortRows decides all 16 places at once with SSE2 and
-// exists only where the machine has it; TakeFiveShortRowsPlain takes the
-// places one by one and is its reference.
-#if defined(__SSE2__)
+// written. TakeFiveShortRows decides all 16 places at once with SSE2, which
+// every target has; TakeFiveShortRowsPlain takes the places one by one and
+// is its reference.
 bool TakeFiveShortRows(char *text, uint8_t *destination, int32_t rowBytes);
-#endif
 bool TakeFiveShortRowsPlain(char *text, uint8_t *destination, int32_t rowBytes);
 
 } // namespace r3ddrv

@@ -122,7 +122,6 @@ inline void WriteColourAndAlpha(Layout *out, const Vertex &vertex, const StoredA
     CopyBits(&out->alpha, alpha.value);
 }
 
-#if defined(__SSE2__)
 struct MergedAlpha {
     __m128 lane; // {0, 0, 0, alpha}
 };
@@ -137,10 +136,6 @@ inline void WriteColourAndAlpha(Layout *out, const Vertex &vertex, const MergedA
     _mm_storeu_ps(&out->red,
                   _mm_or_ps(_mm_and_ps(_mm_loadu_ps(&vertex.colour.red), rgbMask), alpha.lane));
 }
-#else
-using MergedAlpha = StoredAlpha;
-inline MergedAlpha MergedAlphaOf(float alpha) { return MergedAlpha{alpha}; }
-#endif
 
 // write(alpha) with the form of alpha that costs less for count vertices.
 template <typename Write> inline auto WithAlphaFor(int32_t count, float alpha, Write write) {

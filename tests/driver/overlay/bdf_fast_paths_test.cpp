@@ -190,17 +190,15 @@ TEST(BdfRowFastPaths, ShortRowTakesWhatThePlainReaderTakesOrLeavesAllAlone) {
     }
 }
 
-// The five-row readers: the SSE2 one where the machine has it, and its
-// plain reference, which must agree with the row-by-row reader too.
+// The five-row readers: the SSE2 one and its plain reference, which must
+// agree with the row-by-row reader too.
 struct FiveRowReader {
     const char *name;
     bool (*take)(char *text, uint8_t *destination, int32_t rowBytes);
 };
 
 constexpr FiveRowReader kFiveRowReaders[] = {
-#if defined(__SSE2__)
     {"TakeFiveShortRows", TakeFiveShortRows},
-#endif
     {"TakeFiveShortRowsPlain", TakeFiveShortRowsPlain},
 };
 
