@@ -15,25 +15,9 @@
 #include "driver/bindings/host_services.h"
 #include "file_handle.h"
 
-#ifdef __cplusplus
-extern "C" {
-#endif
-
-// Replaces the search folders (copied); count 0 clears them. 0 on success,
-// 1 when the copies cannot be made (the old folders are kept).
-// A null list with a count above 0 is refused the same way.
-HOSTSVC_API int32_t VFSetSearchFolders(const char *const *folders, int32_t count);
-
-// The search of VFFindFile with the file opened for reading, the check made
-// on the file that was opened, so that a link swapped in after the check
-// cannot lead the open elsewhere. Answers a POSIX file descriptor or a Win32
-// HANDLE (no C runtime's), which the caller closes with close() or
-// CloseHandle(); -1 when no folder holds the name.
-HOSTSVC_API intptr_t VFOpenFile(const char *name);
-
-#ifdef __cplusplus
-}
-#endif
+// VFSetSearchFolders and VFOpenFile are declared in hostsvc.h. VFOpenFile
+// makes its check on the file that was opened, so that a link swapped in
+// after the check cannot lead the open elsewhere.
 
 // The search itself, for the stand-in and its test doubles. Writes the path
 // into path (capacity bytes) as folder/name, the form the caller opens, and

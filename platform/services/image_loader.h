@@ -1,29 +1,12 @@
 // The host's image loader and bitmap resampler behind VGLoadImage and
 // VGScaleBitmap: image files found through the file search, decoded and
 // handed to the caller row by row; 32-bit bitmaps resampled to any size.
-// Both answer with the codes below and with no others. The failure codes lie
-// from 0x1001 up, clear of the result codes of r3ddrv.h, so a driver can hand
-// them to its host unchanged.
+// Both answer with the ImageServiceResult codes of hostsvc.h and no others.
 #pragma once
 
 #include <stdint.h>
 
 #include "driver/bindings/host_services.h"
-
-enum ImageServiceResult : int32_t {
-    ImageServiceOk = 0,
-    ImageFileNotFound = 0x1001,      // the search finds no such file, or it cannot be opened
-    ImageFormatUnsupported = 0x1002, // not PNG, BMP, TGA or JPEG, or a variant of them not decoded
-    ImageFileCorrupt = 0x1003,       // recognised but damaged or cut short
-    ImageTooLarge = 0x1004,   // wider or higher than ImageMaxSide, beyond the memory budget, or
-                              // a texture beyond the caller's largest sides
-    ImageNoMemory = 0x1005,   // the memory service refused a block
-    ImageBadRequest = 0x1006, // null arguments, a format other than 4 bytes per pixel, bad sizes
-};
-
-// The largest width and height either call handles: a 4-byte pixel row of
-// this width times this many rows stays far below 2^31 bytes.
-inline constexpr int32_t ImageMaxSide = 16384;
 
 // A caller that will resample the image to the largest power of two not
 // above each side (the driver's texture load) says so by handing the

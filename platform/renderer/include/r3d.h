@@ -1,0 +1,207 @@
+/* r3d.h: the rendering library (3dr32), for callers written in C99 or C++.
+ *
+ * Contexts draw into a 32-bit colour buffer (0x00RRGGBB words) and a depth
+ * buffer of the size of a window; state, primitives, bitmaps, clears,
+ * textures and the frame itself are reached through the R3d* calls below.
+ * Contexts and textures are named by handles, never by pointers: 0 names
+ * nothing, and a deleted one's handle stays invalid. Calls come from one
+ * thread at a time. Calls that report a status return R3dOk or a negative
+ * R3dResult and do nothing when they fail (docs/renderer.md). */
+#ifndef R3D_H
+#define R3D_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(R3D_BUILD) && defined(_WIN32)
+#define R3D_API __declspec(dllexport)
+#elif defined(R3D_BUILD)
+#define R3D_API __attribute__((visibility("default")))
+#else
+#define R3D_API
+#endif
+
+/* ------------------------------------------------------------- handles */
+
+/* The window system's device context (HDC on Windows and in winsys.h). */
+struct HDC__;
+
+typedef uint32_t R3dContext; /* 0: none; a handle, never a pointer */
+typedef uint32_t R3dTexture; /* 0: none */
+
+/* ------------------------------------------------------- result codes */
+
+/* 0 is success; every failure is negative, so it never reads as one of the
+ * driver's own (positive) result codes when the driver hands it on. */
+enum R3dResult {
+    R3dOk = 0,
+    R3dErrorContext = -1,  /* unknown, deleted or 0 context handle */
+    R3dErrorArgument = -2, /* unknown code, primitive, format, mask or depth; null pointer */
+    R3dErrorCount = -3,    /* vertex count that does not fit the primitive */
+    R3dErrorStride = -4,   /* stride smaller than the format, or an array that cannot exist */
+    R3dErrorVertex = -5,   /* NaN or infinite vertex value, or w <= 0 for perspective */
+    R3dErrorTexture = -6,  /* unknown or freed texture handle, or a load of the wrong size */
+    R3dErrorSize = -7,     /* size not a power of two, zero, too large, or a row too short */
+    R3dErrorMemory = -8,   /* memory ran out */
+    R3dErrorPresent = -9   /* the window system did not take the frame */
+};
+
+/* ---------------------------------------------------------- state codes */
+
+/* The code of R3dSetState (a uint16_t). */
+enum R3dStateCode {
+    R3dEnableBits = 1,       /* value: the R3dBit* to turn on */
+    R3dDisableBits = 2,      /* value: the R3dBit* to turn off */
+    R3dBufferOption = 3,     /* 0 double-buffered, 1 single-buffered */
+    R3dDepthFunction = 4,    /* an R3dDepth* mask */
+    R3dSourceBlend = 5,      /* an R3dBlend* factor */
+    R3dDestinationBlend = 6, /* an R3dBlend* factor */
+    R3dDrawColour = 50,      /* PackedColour */
+    R3dClearColour = 51,     /* PackedColour */
+    R3dAlphaReference = 53,  /* texels whose alpha is not above it are not drawn */
+    R3dTextureHandle = 55,   /* an R3dTexture or 0 */
+    R3dViewportLeft = 56,    /* signed pixels */
+    R3dViewportTop = 57,     /* signed pixels */
+    R3dViewportRight = 58,   /* signed pixels, exclusive */
+    R3dViewportBottom = 59   /* signed pixels, exclusive */
+};
+
+/* The state bits (codes 1 and 2, R3dGetState 1 and 2): a 32-bit word, every
+ * bit stored as given, so they are unsigned 32-bit constants. */
+typedef uint32_t R3dStateBits;
+#define R3dBitGouraud UINT32_C(0x1)           /* vertex colours interpolated */
+#define R3dBitTexture UINT32_C(0x2)           /* the texture of code 55 (formats 5, 7) */
+#define R3dBitBilinear UINT32_C(0x4)          /* bilinear filtering (off: nearest) */
+#define R3dBitDepth UINT32_C(0x8)             /* depth test and write */
+#define R3dBitPerspective UINT32_C(0x100)     /* perspective-correct texturing */
+#define R3dBitBlend UINT32_C(0x400)           /* blending with the factors of codes 5, 6 */
+#define R3dBitCullBack UINT32_C(0x2000)       /* back-face (counter-clockwise) culling */
+#define R3dBitAlphaTest UINT32_C(0x4000)      /* texel alpha tested against code 53 */
+#define R3dBitModulate UINT32_C(0x200000)     /* texel times colour (off: texel) */
+#define R3dBitViewportClip UINT32_C(0x400000) /* clipping to the viewport rectangle */
+
+/* Depth functions (code 4): a mask of the outcomes that pass, comparing the
+ * fragment's depth with the stored one (0 nearest); 0 to 7. */
+typedef uint32_t R3dDepthFunctionValue;
+#define R3dDepthFarther UINT32_C(1)
+#define R3dDepthSame UINT32_C(2)
+#define R3dDepthNearer UINT32_C(4)
+#define R3dDepthLessEqual (R3dDepthSame | R3dDepthNearer) /* the working state */
+
+/* Blend factors (codes 5 and 6): colour = source x factor5 + destination x
+ * factor6 per channel, rounded and saturated at 255; 0 to 7. */
+typedef uint32_t R3dBlendFactor;
+#define R3dBlendZero UINT32_C(0)
+#define R3dBlendOne UINT32_C(1)
+#define R3dBlendSourceColour UINT32_C(2)
+#define R3dBlendInverseSourceColour UINT32_C(3)
+#define R3dBlendSourceAlpha UINT32_C(4)        /* the working state of code 5 */
+#define R3dBlendInverseSourceAlpha UINT32_C(5) /* the working state of code 6 */
+#define R3dBlendDestinationColour UINT32_C(6)
+#define R3dBlendInverseDestinationColour UINT32_C(7)
+
+/* ------------------------------------------------ primitives and vertices */
+
+/* The primitive of R3dPrimitive. */
+enum R3dPrimitiveKind {
+    R3dPoints = 4,    /* one point per vertex */
+    R3dLineList = 5,  /* a segment per two vertices */
+    R3dLineStrip = 6, /* segments joining the vertices in turn */
+    R3dTriangle = 7,  /* a triangle per three vertices */
+    R3dPolygon = 9,   /* one convex polygon of every vertex */
+    R3dQuad = 10      /* a quadrilateral per four vertices */
+};
+
+/* Vertex formats: each code is the sum of what a vertex carries beside its
+ * position (2 colour with alpha, 4 w, u and v); 0 is the 2D overlay. */
+enum R3dVertexFormat {
+    R3dFormatOverlay = 0,              /* x y z as 16.16 integers; frame clip only */
+    R3dFormatPosition = 1,             /* x y z */
+    R3dFormatPositionColour = 3,       /* x y z r g b a */
+    R3dFormatPositionTexture = 5,      /* x y z w u v */
+    R3dFormatPositionTextureColour = 7 /* x y z w u v r g b a */
+};
+
+/* The bytes of one vertex of each format: 4 bytes per value. */
+enum R3dVertexBytes {
+    R3dFormatOverlayBytes = 12,
+    R3dFormatPositionBytes = 12,
+    R3dFormatPositionColourBytes = 28,
+    R3dFormatPositionTextureBytes = 24,
+    R3dFormatPositionTextureColourBytes = 40
+};
+
+/* ---------------------------------------------------- buffers and frames */
+
+/* The mask of R3dClearBuffers. */
+enum R3dClearMask {
+    R3dClearColourBuffer = 1, /* to the colour of code 51 */
+    R3dClearDepthBuffer = 4   /* to the farthest depth */
+};
+
+/* The selection of R3dGetBuffers. */
+enum R3dBufferSelection {
+    R3dDrawingColourBuffer = 128 /* the buffer drawn on (the back one when double-buffered) */
+};
+
+typedef struct FrameBufferInfo { /* the fields the driver reads, in order */
+    void *pixels;                /* first row */
+    uint16_t width, height, bitsPerPixel;
+    int16_t pitch; /* negative: each next row lies lower in memory */
+} FrameBufferInfo;
+
+/* ---------------------------------------------------------------- calls */
+
+/* A context for the window of deviceContext, of its client size (option 0
+ * double-buffered, 1 single); 0 for no window, a bad size or option, a full
+ * table or no memory. The caller deletes it with R3dDeleteRC. */
+R3D_API R3dContext R3dCreateRC(struct HDC__ *deviceContext, int32_t option);
+/* Draws what the context has queued, then frees it and its buffers. */
+R3D_API int32_t R3dDeleteRC(R3dContext context);
+/* Sets one R3dStateCode to value; R3dErrorArgument for an unknown code or a
+ * value outside its enumeration, R3dErrorTexture for an unknown texture. */
+R3D_API int32_t R3dSetState(R3dContext context, uint16_t code, uint32_t value);
+/* which 1: the enabled bits; 2: their complement; 0 for any other which or
+ * an unknown context (a 0 pair restores nothing, harmlessly). */
+R3D_API uint32_t R3dGetState(R3dContext context, int32_t which);
+/* Draws count vertices of an R3dVertexFormat, stride bytes apart, as an
+ * R3dPrimitiveKind; the array stays the caller's (it is copied when queued). */
+R3D_API int32_t R3dPrimitive(R3dContext context, int32_t primitive, int32_t format, uint16_t count,
+                             int32_t stride, const void *vertices);
+/* Draws a 1-bit (set bits in the colour of code 50) or 32-bit (copied)
+ * bitmap of rows of rowBytes with its top-left pixel at (x, y); the bits
+ * stay the caller's. The reserved arguments are not read. */
+R3D_API int32_t R3dBitmap(R3dContext context, int32_t reserved0, int32_t bitsPerPixel,
+                          uint16_t width, uint16_t height, int32_t rowBytes, int32_t reserved1,
+                          int32_t reserved2, int32_t x, int32_t y, int32_t reserved3,
+                          const void *bits);
+/* Clears the buffers of an R3dClearMask (1, 4 or 5). */
+R3D_API int32_t R3dClearBuffers(R3dContext context, int32_t mask);
+/* Draws what is queued and shows the frame through SetDIBitsToDevice;
+ * which is not read. R3dErrorPresent when the window did not take it. */
+R3D_API int32_t R3dSwapBuffers(R3dContext context, int32_t which);
+/* Draws what is queued and describes the buffer of what (128, flags 0) in
+ * info; the pixels stay the context's. 1 on success, 0 otherwise. */
+R3D_API int32_t R3dGetBuffers(R3dContext context, FrameBufferInfo *info, int32_t what,
+                              int32_t flags);
+/* A texture of power-of-two sides with 32-bit texels, owned by the library
+ * until R3dFreeTexture; 0 for bad sizes, bits or no memory. */
+R3D_API R3dTexture R3dNewTexture(R3dContext context, int32_t reserved, int32_t bitsPerPixel,
+                                 int32_t width, int32_t height);
+/* Copies width x height 32-bit PackedColour pixels, rows pitch bytes apart,
+ * into texture (of that size); the pixels stay the caller's. */
+R3D_API int32_t R3dLoadTexture(R3dContext context, int32_t sourceBits, int32_t textureBits,
+                               int32_t reserved0, int32_t width, int32_t height, int32_t pitch,
+                               R3dTexture texture, int32_t reserved1, const void *pixels);
+/* Frees texture once what is queued with it is drawn; its handle then
+ * names nothing. */
+R3D_API int32_t R3dFreeTexture(R3dContext context, R3dTexture texture);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* R3D_H */
