@@ -26,9 +26,10 @@ struct ClearJob {
 
 // From this many bytes written by one clear on, its stores stream past the
 // caches. A 1920 x 1080 frame's colour and depth (16.6 MB) still fit in the
-// last-level cache, where ordinary stores were as fast (0.51 ms either way)
-// and leave the frame there for the drawing; a 3840 x 2160 frame's (66 MB)
-// do not, and streaming took its clear from 6.7 to 2.2 ms.
+// last-level cache, where streaming gains nothing and ordinary stores leave
+// the frame there for the drawing; a 3840 x 2160 frame's (66 MB) do not, and
+// ordinary stores would only read each line into the cache to write it back
+// (figures: docs/performance.md).
 constexpr size_t kStreamingClearBytes = size_t{32} << 20;
 
 inline void ClearRowsReference(const ClearJob &job, int32_t top, int32_t bottom) {

@@ -20,9 +20,8 @@ constexpr size_t kPayloadAlignment = 16;
 
 // Below this many pixels a flush is drawn on the calling thread: waking the
 // workers and waiting for the last of them costs about as much as drawing
-// this much. The showcase at 160 x 120 (about 60,000 a frame) drew in
-// 0.17..0.36 ms shared over 16 threads against 0.20..0.24 ms on its own;
-// at 320 x 240 sharing wins (0.33..0.36 against 0.44..0.59 ms).
+// this much. The showcase's flush at 160 x 120 stays below it; at 320 x 240
+// it passes it and gains from sharing (figures: docs/performance.md).
 constexpr uint64_t kSharedFlushWork = 96 * 1024;
 
 struct CommandRecord {

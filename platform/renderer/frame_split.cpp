@@ -59,10 +59,8 @@ int32_t ThreadsAskedFor() {
 
 // Frames below this many pixels draw at once on the calling thread unless
 // R3D_THREADS asks otherwise: a whole frame of them is less work than
-// handing it over, and queueing it costs a little (the showcase at 160 x
-// 120, queued and drawn by the caller: 0.24..0.25 ms a frame against
-// 0.23..0.25 at once; at 320 x 240 sixteen threads drew it in 0.26..0.29 ms
-// against 0.59..0.71 on one).
+// handing it over, and queueing it costs a little; at four times the area
+// the threads win clearly (figures: docs/performance.md).
 constexpr int64_t kSharedFrameArea = 48 * 1024;
 
 } // namespace
@@ -152,11 +150,7 @@ void DrawQueuedBand(void *argument, int32_t band) {
 // workers usually finish within a few microseconds of it.
 constexpr auto kCallerSpinTime = std::chrono::microseconds(50);
 
-inline void PauseSpin() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
+inline void PauseSpin() { __builtin_ia32_pause(); }
 
 // Claims and runs items of the current task until none is left. A claim
 // that reads the count and index the caller stored (or an increment of

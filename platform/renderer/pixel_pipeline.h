@@ -21,11 +21,7 @@
 
 namespace r3d::pipeline {
 
-#if defined(__GNUC__)
 #define R3D_INLINE inline __attribute__((always_inline))
-#else
-#define R3D_INLINE inline
-#endif
 
 struct Inputs {
     uint32_t red, green, blue, alpha;
@@ -189,24 +185,22 @@ R3D_INLINE void Span(const FragmentJob &job, int32_t y, int32_t x0, int32_t x1) 
 }
 
 // The rows of one triangle, each span drawn inline: four pixels at a time
-// where the combination has an SSE2 span and rows are at least four pixels
+// (every combination has an SSE2 span) where rows are at least four pixels
 // wide, else pixel by pixel; the lines under a small triangle asked for
 // first.
 template <uint32_t Code>
 void Rows(const FragmentJob &job, const TriangleSetup &setup, int32_t rowBegin, int32_t rowEnd) {
     PrefetchTriangle<DecodePipeline(Code).depth>(job, setup, rowBegin, rowEnd);
 #if R3D_SSE2
-    if constexpr (HasSse2Span(DecodePipeline(Code))) {
-        if (job.rowWords >= 4) {
-            const Sse2Triangle shared = PrepareSse2<Code>(job);
-            // Inline by force, so that the walk calls nothing per row: the
-            // bilinear span is larger than the compiler inlines by itself.
-            auto span = [&](int32_t y, int32_t x0, int32_t x1) __attribute__((always_inline)) {
-                SpanSse2<Code>(job, shared, y, x0, x1);
-            };
-            WalkRows(setup, rowBegin, rowEnd, span);
-            return;
-        }
+    if (job.rowWords >= 4) {
+        const Sse2Triangle shared = PrepareSse2<Code>(job);
+        // Inline by force, so that the walk calls nothing per row: the
+        // bilinear span is larger than the compiler inlines by itself.
+        auto span = [&](int32_t y, int32_t x0, int32_t x1) __attribute__((always_inline)) {
+            SpanSse2<Code>(job, shared, y, x0, x1);
+        };
+        WalkRows(setup, rowBegin, rowEnd, span);
+        return;
     }
 #endif
     WalkRows(setup, rowBegin, rowEnd,

@@ -45,10 +45,6 @@ struct DepthPassMasks {
     return _mm_srli_epi32(_mm_add_epi32(RampLanes(ramp, k), _mm_set1_epi32(0x8000)), 16);
 }
 
-// The combinations drawn here: all of them (frames narrower than four
-// pixels keep the scalar loop).
-constexpr bool HasSse2Span(PipelineKey) { return true; }
-
 // Multiply255 of each 16-bit channel of the texels (lanes 0 and 1 in low,
 // 2 and 3 in high, as the bilinear sampler gives them) with the colour
 // words' bytes, packed back to words: x * y + 128 and the sum after it stay

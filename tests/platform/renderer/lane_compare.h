@@ -244,7 +244,6 @@ inline std::string Describe(const Placement &placement) {
 template <uint32_t Code>
 testing::AssertionResult SpanLanesMatch(r3d::FragmentJob job, const Frame &frame,
                                         const Placement &placement) {
-    static_assert(r3d::pipeline::HasSse2Span(r3d::DecodePipeline(Code)));
     Frame scalar = frame, lanes = frame;
     job.rowWords = frame.width;
     job.colour = scalar.colour.data();

@@ -87,7 +87,6 @@ template <uint32_t Code> void ExpectLanesMatchTheScalarLoop() {
                                   : ", replacing")
                  << (key.perspective ? ", perspective" : ", affine")
                  << (key.depth ? ", depth test" : "") << (key.alphaTest ? ", alpha test" : ""));
-    ASSERT_TRUE(r3d::pipeline::HasSse2Span(key));
     const Texture textures[] = {MakeTexture(0, 0), MakeTexture(1, 3), MakeTexture(3, 2),
                                 MakeTexture(6, 5)};
     for (const Texture &texture : textures) {
