@@ -15,6 +15,7 @@
 
 #include "context.h"
 #include "offscreen.h"
+#include "platform/trace/row_bytes.h"
 #include "platform/trace/trace_output.h"
 #include "platform/trace/trace_writer.h"
 #include "r3d_result.h"
@@ -108,12 +109,6 @@ void Record(const tf::Call &call, R3dContext context) {
     }
 }
 
-tf::Call MakeCall(tf::CallKind kind) {
-    tf::Call call{};
-    call.kind = kind;
-    return call;
-}
-
 int64_t Address(const void *pointer) {
     return static_cast<int64_t>(reinterpret_cast<uintptr_t>(pointer));
 }
@@ -125,188 +120,149 @@ uint64_t FrameHash(const Context &context, const uint32_t *pixels) {
 
 } // namespace
 
+// Each call's record names its fields in the order of the list of calls
+// (platform/trace/trace_calls.h); the ones it leaves out are 0.
+
 void CreateRc(const void *deviceContext, int32_t option, R3dContext result) {
-    namespace f = tf::create_rc;
-    tf::Call call = MakeCall(tf::CallKind::CreateRC);
-    call.values[f::kDeviceContext] = Address(deviceContext);
-    call.values[f::kOption] = option;
+    tf::record::CreateRC call{
+        .deviceContext = Address(deviceContext), .option = option, .result = result};
     if (const Context *made = FindContext(result)) {
-        call.values[f::kWidth] = made->width;
-        call.values[f::kHeight] = made->height;
+        call.width = made->width;
+        call.height = made->height;
         gCapture->seen.push_back(result);
     }
-    call.values[f::kResult] = result;
-    Record(call, 0);
+    Record(tf::ToCall(call), 0);
 }
 
 void DeleteRc(R3dContext context, int32_t result) {
-    namespace f = tf::delete_rc;
-    tf::Call call = MakeCall(tf::CallKind::DeleteRC);
-    call.values[f::kContext] = context;
-    call.values[f::kResult] = result;
     // Before the record: a write failing there ends the capture.
     if (result == R3dOk) Forget(context);
-    Record(call, 0);
+    Record(tf::ToCall(tf::record::DeleteRC{.context = context, .result = result}), 0);
 }
 
 void SetState(R3dContext context, uint16_t code, uint32_t value, int32_t result) {
-    namespace f = tf::set_state;
-    tf::Call call = MakeCall(tf::CallKind::SetState);
-    call.values[f::kContext] = context;
-    call.values[f::kCode] = code;
-    call.values[f::kValue] = value;
-    call.values[f::kResult] = result;
-    Record(call, context);
+    Record(tf::ToCall(tf::record::SetState{
+               .context = context, .code = code, .value = value, .result = result}),
+           context);
 }
 
 void GetState(R3dContext context, int32_t which, uint32_t result) {
-    namespace f = tf::get_state;
-    tf::Call call = MakeCall(tf::CallKind::GetState);
-    call.values[f::kContext] = context;
-    call.values[f::kWhich] = which;
-    call.values[f::kResult] = result;
-    Record(call, context);
+    Record(tf::ToCall(tf::record::GetState{.context = context, .which = which, .result = result}),
+           context);
 }
 
 void Primitive(R3dContext context, int32_t primitive, int32_t format, uint32_t count,
                int32_t stride, const void *vertices, int32_t result) {
-    namespace f = tf::primitive;
-    tf::Call call = MakeCall(tf::CallKind::Primitive);
-    call.values[f::kContext] = context;
-    call.values[f::kPrimitive] = primitive;
-    call.values[f::kFormat] = format;
-    call.values[f::kCount] = count;
-    call.values[f::kStride] = stride;
-    call.values[f::kVertices] = Address(vertices);
-    call.values[f::kResult] = result;
+    tf::record::Primitive call{.context = context,
+                               .primitive = primitive,
+                               .format = format,
+                               .count = count,
+                               .stride = stride,
+                               .vertices = Address(vertices),
+                               .result = result};
     // Only an array the call has read (drawn, or checked and refused for a
     // value) is read again here.
     const VertexFormat *vertexFormat = FindVertexFormat(format);
     if (vertexFormat != nullptr && (result == R3dOk || result == R3dErrorVertex))
-        call.values[f::kData] =
-            tf::WriteBlob(gCapture->writer, vertices, static_cast<size_t>(stride),
-                          static_cast<size_t>(vertexFormat->size), count);
-    Record(call, context);
+        call.data = tf::WriteBlob(gCapture->writer, vertices, static_cast<size_t>(stride),
+                                  static_cast<size_t>(vertexFormat->size), count);
+    Record(tf::ToCall(call), context);
 }
 
 void Bitmap(R3dContext context, int32_t reserved0, int32_t bitsPerPixel, uint32_t width,
             uint32_t height, int32_t rowBytes, int32_t reserved1, int32_t reserved2, int32_t x,
             int32_t y, int32_t reserved3, const void *bits, int32_t result) {
-    namespace f = tf::bitmap;
-    tf::Call call = MakeCall(tf::CallKind::Bitmap);
-    int64_t *v = call.values;
-    v[f::kContext] = context;
-    v[f::kReserved0] = reserved0;
-    v[f::kBitsPerPixel] = bitsPerPixel;
-    v[f::kWidth] = width;
-    v[f::kHeight] = height;
-    v[f::kRowBytes] = rowBytes;
-    v[f::kReserved1] = reserved1;
-    v[f::kReserved2] = reserved2;
-    v[f::kX] = x;
-    v[f::kY] = y;
-    v[f::kReserved3] = reserved3;
-    v[f::kBits] = Address(bits);
-    v[f::kResult] = result;
-    int64_t used = bitsPerPixel == 1 ? (int64_t{width} + 7) / 8 : int64_t{width} * 4;
-    if (result == R3dOk && (bitsPerPixel == 1 || bitsPerPixel == 32) && bits != nullptr &&
-        width > 0 && height > 0 && rowBytes >= used)
-        v[f::kData] = tf::WriteBlob(gCapture->writer, bits, static_cast<size_t>(rowBytes),
-                                    static_cast<size_t>(used), height);
-    Record(call, context);
+    tf::record::Bitmap call{.context = context,
+                            .reserved0 = reserved0,
+                            .bitsPerPixel = bitsPerPixel,
+                            .width = width,
+                            .height = height,
+                            .rowBytes = rowBytes,
+                            .reserved1 = reserved1,
+                            .reserved2 = reserved2,
+                            .x = x,
+                            .y = y,
+                            .reserved3 = reserved3,
+                            .bits = Address(bits),
+                            .result = result};
+    const int64_t used = tf::RowBytesUsed(width, bitsPerPixel);
+    if (result == R3dOk && used > 0 && bits != nullptr && height > 0 && rowBytes >= used)
+        call.data = tf::WriteBlob(gCapture->writer, bits, static_cast<size_t>(rowBytes),
+                                  static_cast<size_t>(used), height);
+    Record(tf::ToCall(call), context);
 }
 
 void ClearBuffers(R3dContext context, int32_t mask, int32_t result) {
-    namespace f = tf::clear_buffers;
-    tf::Call call = MakeCall(tf::CallKind::ClearBuffers);
-    call.values[f::kContext] = context;
-    call.values[f::kMask] = mask;
-    call.values[f::kResult] = result;
-    Record(call, context);
+    Record(tf::ToCall(tf::record::ClearBuffers{.context = context, .mask = mask, .result = result}),
+           context);
 }
 
 void SwapBuffers(R3dContext context, int32_t which, int32_t result) {
-    namespace f = tf::swap_buffers;
-    tf::Call call = MakeCall(tf::CallKind::SwapBuffers);
-    call.values[f::kContext] = context;
-    call.values[f::kWhich] = which;
-    call.values[f::kResult] = result;
+    tf::record::SwapBuffers call{.context = context, .which = which, .result = result};
     if (const Context *found = FindContext(context)) {
         // The frame just presented: the buffer the swap handed to the window.
         const uint32_t *shown =
             found->shownBuffer != nullptr ? found->shownBuffer : found->drawBuffer;
-        call.values[f::kWidth] = found->width;
-        call.values[f::kHeight] = found->height;
-        call.values[f::kFrame] = static_cast<int64_t>(FrameHash(*found, shown));
+        call.width = found->width;
+        call.height = found->height;
+        call.frame = static_cast<int64_t>(FrameHash(*found, shown));
     }
-    Record(call, context);
+    Record(tf::ToCall(call), context);
 }
 
 void GetBuffers(R3dContext context, const FrameBufferInfo *info, int32_t what, int32_t flags,
                 int32_t result) {
-    namespace f = tf::get_buffers;
-    tf::Call call = MakeCall(tf::CallKind::GetBuffers);
-    int64_t *v = call.values;
-    v[f::kContext] = context;
-    v[f::kInfo] = Address(info);
-    v[f::kWhat] = what;
-    v[f::kFlags] = flags;
-    v[f::kResult] = result;
+    tf::record::GetBuffers call{
+        .context = context, .info = Address(info), .what = what, .flags = flags, .result = result};
     const Context *found = FindContext(context);
     if (result != 0 && found != nullptr) {
-        v[f::kWidth] = info->width;
-        v[f::kHeight] = info->height;
-        v[f::kBitsPerPixel] = info->bitsPerPixel;
-        v[f::kPitch] = info->pitch;
-        v[f::kFrame] =
+        call.width = info->width;
+        call.height = info->height;
+        call.bitsPerPixel = info->bitsPerPixel;
+        call.pitch = info->pitch;
+        call.frame =
             static_cast<int64_t>(FrameHash(*found, static_cast<const uint32_t *>(info->pixels)));
     }
-    Record(call, context);
+    Record(tf::ToCall(call), context);
 }
 
 void NewTexture(R3dContext context, int32_t reserved, int32_t bitsPerPixel, int32_t width,
                 int32_t height, R3dTexture result) {
-    namespace f = tf::new_texture;
-    tf::Call call = MakeCall(tf::CallKind::NewTexture);
-    call.values[f::kContext] = context;
-    call.values[f::kReserved] = reserved;
-    call.values[f::kBitsPerPixel] = bitsPerPixel;
-    call.values[f::kWidth] = width;
-    call.values[f::kHeight] = height;
-    call.values[f::kResult] = result;
-    Record(call, context);
+    Record(tf::ToCall(tf::record::NewTexture{.context = context,
+                                             .reserved = reserved,
+                                             .bitsPerPixel = bitsPerPixel,
+                                             .width = width,
+                                             .height = height,
+                                             .result = result}),
+           context);
 }
 
 void LoadTexture(R3dContext context, int32_t sourceBits, int32_t textureBits, int32_t reserved0,
                  int32_t width, int32_t height, int32_t pitch, R3dTexture texture,
                  int32_t reserved1, const void *pixels, int32_t result) {
-    namespace f = tf::load_texture;
-    tf::Call call = MakeCall(tf::CallKind::LoadTexture);
-    int64_t *v = call.values;
-    v[f::kContext] = context;
-    v[f::kSourceBits] = sourceBits;
-    v[f::kTextureBits] = textureBits;
-    v[f::kReserved0] = reserved0;
-    v[f::kWidth] = width;
-    v[f::kHeight] = height;
-    v[f::kPitch] = pitch;
-    v[f::kTexture] = texture;
-    v[f::kReserved1] = reserved1;
-    v[f::kPixels] = Address(pixels);
-    v[f::kResult] = result;
+    tf::record::LoadTexture call{.context = context,
+                                 .sourceBits = sourceBits,
+                                 .textureBits = textureBits,
+                                 .reserved0 = reserved0,
+                                 .width = width,
+                                 .height = height,
+                                 .pitch = pitch,
+                                 .texture = texture,
+                                 .reserved1 = reserved1,
+                                 .pixels = Address(pixels),
+                                 .result = result};
+    // A load that succeeded read width 32-bit texels from each of its rows.
     if (result == R3dOk)
-        v[f::kData] = tf::WriteBlob(gCapture->writer, pixels, static_cast<size_t>(pitch),
-                                    static_cast<size_t>(width) * 4, static_cast<size_t>(height));
-    Record(call, context);
+        call.data = tf::WriteBlob(gCapture->writer, pixels, static_cast<size_t>(pitch),
+                                  static_cast<size_t>(tf::RowBytesUsed(width, 32)),
+                                  static_cast<size_t>(height));
+    Record(tf::ToCall(call), context);
 }
 
 void FreeTexture(R3dContext context, R3dTexture texture, int32_t result) {
-    namespace f = tf::free_texture;
-    tf::Call call = MakeCall(tf::CallKind::FreeTexture);
-    call.values[f::kContext] = context;
-    call.values[f::kTexture] = texture;
-    call.values[f::kResult] = result;
-    Record(call, context);
+    Record(tf::ToCall(
+               tf::record::FreeTexture{.context = context, .texture = texture, .result = result}),
+           context);
 }
 
 } // namespace r3d::trace

@@ -10,33 +10,29 @@ namespace r3d::trace {
 
 void WriteContextSeen(tracefile::TraceWriter &writer, R3dContext handle, Context &context) {
     FlushContext(context);
-    namespace f = tracefile::context_seen;
-    tracefile::Call call{};
-    call.kind = tracefile::CallKind::ContextSeen;
-    int64_t *v = call.values;
     const RenderState &state = context.state;
-    v[f::kContext] = handle;
-    v[f::kWidth] = context.width;
-    v[f::kHeight] = context.height;
-    v[f::kBufferOption] = state.bufferOption;
-    v[f::kBits] = state.bits;
-    v[f::kDepthFunction] = state.depthFunction;
-    v[f::kSourceBlend] = state.sourceBlend;
-    v[f::kDestinationBlend] = state.destinationBlend;
-    v[f::kDrawColour] = state.drawColour;
-    v[f::kClearColour] = state.clearColour;
-    v[f::kAlphaReference] = state.alphaReference;
-    v[f::kTexture] = state.texture;
-    v[f::kViewportLeft] = state.viewportLeft;
-    v[f::kViewportTop] = state.viewportTop;
-    v[f::kViewportRight] = state.viewportRight;
-    v[f::kViewportBottom] = state.viewportBottom;
+    tracefile::record::ContextSeen call{.context = handle,
+                                        .width = context.width,
+                                        .height = context.height,
+                                        .bufferOption = state.bufferOption,
+                                        .bits = state.bits,
+                                        .depthFunction = state.depthFunction,
+                                        .sourceBlend = state.sourceBlend,
+                                        .destinationBlend = state.destinationBlend,
+                                        .drawColour = state.drawColour,
+                                        .clearColour = state.clearColour,
+                                        .alphaReference = state.alphaReference,
+                                        .texture = state.texture,
+                                        .viewportLeft = state.viewportLeft,
+                                        .viewportTop = state.viewportTop,
+                                        .viewportRight = state.viewportRight,
+                                        .viewportBottom = state.viewportBottom};
     size_t bytes = static_cast<size_t>(context.width) * static_cast<size_t>(context.height) * 4;
-    v[f::kDrawBuffer] = tracefile::WriteBlob(writer, context.drawBuffer, bytes, bytes, 1);
+    call.drawBuffer = tracefile::WriteBlob(writer, context.drawBuffer, bytes, bytes, 1);
     if (context.shownBuffer != nullptr)
-        v[f::kShownBuffer] = tracefile::WriteBlob(writer, context.shownBuffer, bytes, bytes, 1);
-    v[f::kDepthBuffer] = tracefile::WriteBlob(writer, context.depthBuffer, bytes, bytes, 1);
-    tracefile::WriteCall(writer, call);
+        call.shownBuffer = tracefile::WriteBlob(writer, context.shownBuffer, bytes, bytes, 1);
+    call.depthBuffer = tracefile::WriteBlob(writer, context.depthBuffer, bytes, bytes, 1);
+    tracefile::WriteCall(writer, tracefile::ToCall(call));
 }
 
 } // namespace r3d::trace

@@ -1,13 +1,16 @@
 // The trace file's format, version 1 (docs/trace.md): a 16-byte header, then
 // records of [u32 body length][u8 kind][body][u32 check], little-endian.
-// Every call kind has a fixed body described by a table of fields, which the
-// writer, the reader and the tool's decoding all read; data (vertex arrays,
+// Every call kind has a fixed body described by a table of fields, made from
+// the list of calls in trace_calls.h, which the writer, the reader and the
+// tool's decoding all read; data (vertex arrays,
 // bitmaps, texels, buffers) lives in blob records that calls name by number,
 // each distinct block kept once.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
+
+#include "trace_calls.h"
 
 namespace r3d::tracefile {
 
@@ -21,24 +24,21 @@ constexpr size_t kRecordTailSize = 4; // check word
 // blocks in memory.
 constexpr uint32_t kMaxBlobBytes = 1u << 30;
 
+// The call kinds, numbered as in the list; 1 is a data block.
 enum class CallKind : uint8_t {
     Blob = 1,
-    CreateRC,
-    DeleteRC,
-    SetState,
-    GetState,
-    Primitive,
-    Bitmap,
-    ClearBuffers,
-    SwapBuffers,
-    GetBuffers,
-    NewTexture,
-    LoadTexture,
-    FreeTexture,
-    ContextSeen, // a context already open when the trace began, as it was then
+#define R3D_TRACE_KIND(Kind, number, shownName, fields, FIELDS) Kind = number,
+    R3D_TRACE_CALLS(R3D_TRACE_KIND)
+#undef R3D_TRACE_KIND
 };
+#define R3D_TRACE_COUNT(Kind, number, shownName, fields, FIELDS) +1
+constexpr uint8_t kCallKindCount = 0 R3D_TRACE_CALLS(R3D_TRACE_COUNT);
+#undef R3D_TRACE_COUNT
 constexpr uint8_t kFirstCallKind = 2;
-constexpr uint8_t kLastCallKind = 14;
+constexpr uint8_t kLastCallKind = kFirstCallKind + kCallKindCount - 1;
+// A call kind's place in tables made from the list (dispatch tables, the
+// layouts): kind - kFirstCallKind.
+constexpr size_t CallSlot(CallKind kind) { return static_cast<uint8_t>(kind) - kFirstCallKind; }
 
 enum class Wire : uint8_t { U8, U16, I32, U32, U64 };
 
@@ -83,105 +83,16 @@ const CallLayout *LayoutOf(CallKind kind);
 const CallLayout *LayoutOf(uint8_t kind);
 size_t WireSize(Wire wire);
 
-// Field positions, in the order of the tables in trace_format.cpp.
-namespace create_rc {
-enum : uint8_t { kDeviceContext, kOption, kWidth, kHeight, kResult };
-}
-namespace delete_rc {
-enum : uint8_t { kContext, kResult };
-}
-namespace set_state {
-enum : uint8_t { kContext, kCode, kValue, kResult };
-}
-namespace get_state {
-enum : uint8_t { kContext, kWhich, kResult };
-}
-namespace primitive {
-enum : uint8_t { kContext, kPrimitive, kFormat, kCount, kStride, kVertices, kData, kResult };
-}
-namespace bitmap {
-enum : uint8_t {
-    kContext,
-    kReserved0,
-    kBitsPerPixel,
-    kWidth,
-    kHeight,
-    kRowBytes,
-    kReserved1,
-    kReserved2,
-    kX,
-    kY,
-    kReserved3,
-    kBits,
-    kData,
-    kResult
-};
-}
-namespace clear_buffers {
-enum : uint8_t { kContext, kMask, kResult };
-}
-namespace swap_buffers {
-enum : uint8_t { kContext, kWhich, kResult, kWidth, kHeight, kFrame };
-}
-namespace get_buffers {
-enum : uint8_t {
-    kContext,
-    kInfo,
-    kWhat,
-    kFlags,
-    kResult,
-    kWidth,
-    kHeight,
-    kBitsPerPixel,
-    kPitch,
-    kFrame
-};
-}
-namespace new_texture {
-enum : uint8_t { kContext, kReserved, kBitsPerPixel, kWidth, kHeight, kResult };
-}
-namespace load_texture {
-enum : uint8_t {
-    kContext,
-    kSourceBits,
-    kTextureBits,
-    kReserved0,
-    kWidth,
-    kHeight,
-    kPitch,
-    kTexture,
-    kReserved1,
-    kPixels,
-    kData,
-    kResult
-};
-}
-namespace free_texture {
-enum : uint8_t { kContext, kTexture, kResult };
-}
-namespace context_seen {
-enum : uint8_t {
-    kContext,
-    kWidth,
-    kHeight,
-    kBufferOption,
-    kBits,
-    kDepthFunction,
-    kSourceBlend,
-    kDestinationBlend,
-    kDrawColour,
-    kClearColour,
-    kAlphaReference,
-    kTexture,
-    kViewportLeft,
-    kViewportTop,
-    kViewportRight,
-    kViewportBottom,
-    kDrawBuffer,
-    kShownBuffer,
-    kDepthBuffer
-};
-}
+// Field positions: create_rc::kWidth and so on, kFieldCount the number of
+// fields of the kind.
+#define R3D_TRACE_POSITION(name, Name, wire, meaning) k##Name,
+#define R3D_TRACE_POSITIONS(Kind, number, shownName, fields, FIELDS)                               \
+    namespace fields {                                                                             \
+    enum : uint8_t { FIELDS(R3D_TRACE_POSITION) kFieldCount };                                     \
+    }
+R3D_TRACE_CALLS(R3D_TRACE_POSITIONS)
+#undef R3D_TRACE_POSITIONS
+#undef R3D_TRACE_POSITION
 
 // One call as the trace holds it: every field widened to 64 bits (signed
 // fields sign-extended), blob fields holding the blob's number (0: none).
@@ -189,6 +100,30 @@ struct Call {
     CallKind kind;
     int64_t values[kMaxFields];
 };
+
+// Each call kind's fields by name, for building a call where its values
+// are gathered (the capture): record::Bitmap{.context = c, .width = w, ...}
+// names the fields in the list's order, which the compiler holds to, and
+// leaves the ones not named 0. ToCall lays them out as the record holds them.
+namespace record {
+#define R3D_TRACE_MEMBER(name, Name, wire, meaning) int64_t name = 0;
+#define R3D_TRACE_RECORD(Kind, number, shownName, fields, FIELDS)                                  \
+    struct Kind {                                                                                  \
+        FIELDS(R3D_TRACE_MEMBER)                                                                   \
+    };
+R3D_TRACE_CALLS(R3D_TRACE_RECORD)
+#undef R3D_TRACE_RECORD
+#undef R3D_TRACE_MEMBER
+} // namespace record
+
+#define R3D_TRACE_VALUE(name, Name, wire, meaning) fields.name,
+#define R3D_TRACE_TO_CALL(Kind, number, shownName, names, FIELDS)                                  \
+    constexpr Call ToCall(const record::Kind &fields) {                                            \
+        return Call{CallKind::Kind, {FIELDS(R3D_TRACE_VALUE)}};                                    \
+    }
+R3D_TRACE_CALLS(R3D_TRACE_TO_CALL)
+#undef R3D_TRACE_TO_CALL
+#undef R3D_TRACE_VALUE
 
 // Bytes of one vertex of a format code, 0 for a code the renderer lacks.
 int32_t VertexBytes(int64_t format);
