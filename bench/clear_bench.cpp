@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "driver/bindings/render_library.h"
+#include "r3d.h"
 #include "paired_timing.h"
 #include "platform/renderer/offscreen.h"
 

@@ -9,7 +9,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "driver/bindings/host_services.h"
+#include "hostsvc.h"
 #include "platform/services/image_loader.h"
 #include "platform/services/service_counts.h"
 

@@ -6,7 +6,7 @@
 #include <math.h>
 #include <string.h>
 
-#include "driver/bindings/host_services.h"
+#include "hostsvc.h"
 #include "driver/core/image_entries.h"
 #include "driver/overlay/bdf_font.h"
 #include "driver/overlay/font_table.h"

@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "driver/bindings/render_library.h"
+#include "r3d.h"
 #include "r3ddrv.h"
 
 inline constexpr int32_t FloorMaxVertices = 32; // the segment form of 16 vertices

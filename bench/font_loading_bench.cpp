@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/bindings/host_services.h"
+#include "hostsvc.h"
 #include "paired_timing.h"
 #include "driver/overlay/bdf_font.h"
 

@@ -6,7 +6,7 @@
 
 #include <string.h>
 
-#include "driver/bindings/render_library.h"
+#include "r3d.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The window system of the driver benchmarks on Linux: one window that is
 // never shown, a device context for it, no palette. Only what the driver
 // calls at channel open and close, and for palettes, answers anything.
-#include "driver/bindings/window_system.h"
+#include "winsys.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <thread>
 
-#include "driver/bindings/render_library.h"
+#include "r3d.h"
 #include "platform/renderer/offscreen.h"
 
 namespace {

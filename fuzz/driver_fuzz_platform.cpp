@@ -12,8 +12,8 @@
 
 #include <initializer_list>
 
-#include "driver/bindings/render_library.h"
-#include "driver/bindings/window_system.h"
+#include "r3d.h"
+#include "winsys.h"
 #include "r3ddrv.h"
 #include "platform/services/file_search.h"
 

@@ -7,7 +7,7 @@
 #include <stdlib.h>
 
 #include "driver_fuzz_platform.h"
-#include "driver/bindings/host_services.h"
+#include "hostsvc.h"
 #include "driver/core/driver_records.h"
 
 namespace {

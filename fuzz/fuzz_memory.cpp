@@ -2,7 +2,7 @@
 // AddressSanitizer checks every access against the block's exact size.
 #include <stdlib.h>
 
-#include "driver/bindings/host_services.h"
+#include "hostsvc.h"
 
 extern "C" void *MMmalloc(uint32_t size) { return malloc(size); }
 extern "C" void MMfree(void *block) { free(block); }

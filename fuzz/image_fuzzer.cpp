@@ -9,7 +9,7 @@
 #include <stdlib.h>
 
 #include "driver_fuzz_platform.h"
-#include "driver/bindings/host_services.h"
+#include "hostsvc.h"
 #include "driver/core/driver_records.h"
 #include "load_image_results.h"
 #include "platform/services/image_loader.h"

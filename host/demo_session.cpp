@@ -6,11 +6,9 @@
 #include <string.h>
 
 #include "demo_assets.h"
-#include "driver/bindings/host_services.h"
+#include "hostsvc.h"
 #include "host_window.h"
 #include "scene_kit.h"
-#include "platform/services/file_search.h"
-#include "platform/services/image_budget.h"
 
 namespace {
 

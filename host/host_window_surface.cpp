@@ -5,7 +5,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "platform/window/window_surface.h"
+#include "winsys.h"
 
 struct HostWindow {
     HWND surface;

@@ -1,8 +1,8 @@
 // One table per kind of load: codes of r3ddrv.h and of the image loader
-// (platform/services/image_loader.h), which the driver passes on unchanged.
+// (hostsvc.h), which the driver passes on unchanged.
 #include "load_failure.h"
 
-#include "platform/services/image_loader.h"
+#include "hostsvc.h"
 #include "r3ddrv.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include <string.h>
 
-#include "driver/bindings/host_services.h"
+#include "hostsvc.h"
 #include "driver/core/state_access.h"
-#include "driver/bindings/window_system.h"
+#include "winsys.h"
 #include "driver/core/image_entries.h"
 #include "driver/images/image_store.h"
 #include "driver/overlay/font_table.h"

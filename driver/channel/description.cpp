@@ -2,7 +2,7 @@
 // channel exists.
 #include "r3ddrv.h"
 
-#include "driver/bindings/host_services.h"
+#include "hostsvc.h"
 
 namespace r3ddrv {
 

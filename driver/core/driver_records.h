@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "driver/bindings/render_library.h"
+#include "r3d.h"
 #include "r3ddrv.h"
 
 struct HWND__;

@@ -3,7 +3,7 @@
 // them needs the store itself.
 #pragma once
 
-#include "driver/bindings/host_services.h"
+#include "hostsvc.h"
 #include "driver/core/image_entries.h"
 
 namespace r3ddrv {

@@ -5,7 +5,7 @@
 
 #include "reload_rule.h"
 #include "row_storing.h"
-#include "driver/bindings/host_services.h"
+#include "hostsvc.h"
 #include "driver/core/state_access.h"
 
 namespace r3ddrv {

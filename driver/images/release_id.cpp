@@ -3,7 +3,7 @@
 // memory service.
 #include "release_id.h"
 
-#include "driver/bindings/host_services.h"
+#include "hostsvc.h"
 #include "driver/core/image_entries.h"
 #include "driver/core/state_access.h"
 #include "driver/viewports/background.h"

@@ -6,7 +6,7 @@
 
 #include "image_attributes.h"
 #include "release_id.h"
-#include "driver/bindings/host_services.h"
+#include "hostsvc.h"
 #include "driver/core/ascii_names.h"
 #include "driver/core/state_access.h"
 

@@ -7,7 +7,7 @@
 // then holds nothing under the id.
 #pragma once
 
-#include "driver/bindings/host_services.h"
+#include "hostsvc.h"
 #include "driver/core/image_entries.h"
 
 namespace r3ddrv {

@@ -6,7 +6,7 @@
 
 #include "bdf_numbers.h"
 #include "bdf_rows.h"
-#include "driver/bindings/host_services.h"
+#include "hostsvc.h"
 
 namespace r3ddrv {
 

@@ -6,7 +6,7 @@
 #include "bdf_keyword_search.h"
 #include "bdf_keywords.h"
 #include "bdf_tokenizer.h"
-#include "driver/bindings/host_services.h"
+#include "hostsvc.h"
 
 namespace r3ddrv {
 

@@ -3,7 +3,7 @@
 #include "font_table.h"
 
 #include "bdf_font.h"
-#include "driver/bindings/host_services.h"
+#include "hostsvc.h"
 #include "driver/core/ascii_names.h"
 #include "driver/core/state_access.h"
 

@@ -4,6 +4,8 @@
 
 #include <stdint.h>
 
+#include "r3d.h"
+
 namespace r3ddrv {
 
 struct OverlayVertex {
@@ -11,9 +13,9 @@ struct OverlayVertex {
     int32_t y;
     int32_t z;
 };
-static_assert(sizeof(OverlayVertex) == 12, "vertex format 0 has a stride of 12");
+static_assert(sizeof(OverlayVertex) == R3dFormatOverlayBytes, "the overlay format's vertex size");
 
-inline constexpr int32_t OverlayFormat = 0;
+inline constexpr int32_t OverlayFormat = R3dFormatOverlay;
 inline constexpr int32_t OverlayStride = sizeof(OverlayVertex);
 
 // pixel x 65536 as a 32-bit shift; values that do not fit wrap around.

@@ -56,7 +56,7 @@ int32_t DrawMarker(Viewport *viewport, const MarkerPoint *point) {
     R3dSetState(context, R3dDisableBits, R3dBitTexture);
     R3dSetState(context, R3dDisableBits, R3dBitAlphaTest);
     R3dSetState(context, R3dDrawColour, colour);
-    R3dPrimitive(context, Primitive, FormatPosition, VertexCount, sizeof(PositionVertex),
+    R3dPrimitive(context, Primitive, R3dFormatPosition, VertexCount, sizeof(PositionVertex),
                  gMarkerVertices);
 
     R3dSetState(context, R3dEnableBits, gSavedStates.enabledBits);

@@ -26,7 +26,7 @@ int32_t DrawPointsFlat(Viewport *viewport, const struct Polygon *polygon) {
     // blending bit is left as it is.
     R3dSetState(context, R3dDrawColour, PackOpaque(polygon->colour));
     WritePositions(gPointVertices.position, polygon->vertices, count);
-    return R3dPrimitive(context, R3dPoints, FormatPosition, static_cast<uint16_t>(count),
+    return R3dPrimitive(context, R3dPoints, R3dFormatPosition, static_cast<uint16_t>(count),
                         sizeof(PositionVertex), &gPointVertices);
 }
 
@@ -37,7 +37,7 @@ int32_t DrawPointsSmooth(Viewport *viewport, const struct Polygon *polygon) {
         for (int32_t i = 0; i < count; ++i)
             WriteColour(&gPointVertices.colour[i], polygon->vertices[i], alpha);
     });
-    return R3dPrimitive(context, R3dPoints, FormatPositionColour, static_cast<uint16_t>(count),
+    return R3dPrimitive(context, R3dPoints, R3dFormatPositionColour, static_cast<uint16_t>(count),
                         sizeof(ColourVertex), &gPointVertices);
 }
 

@@ -37,7 +37,7 @@ void SendTexture(R3dContext context, const TextureEntry *texture) {
     R3dSetState(context, texture->alphaTestStateOp, R3dBitAlphaTest);
 }
 
-int32_t DrawSolid(R3dContext context, int32_t count, VertexFormat format, int32_t stride) {
+int32_t DrawSolid(R3dContext context, int32_t count, R3dVertexFormat format, int32_t stride) {
     return R3dPrimitive(context, PrimitiveForCount(count), format, static_cast<uint16_t>(count),
                         stride, &gSolidVertices);
 }
@@ -54,12 +54,12 @@ int32_t DrawSolidFlat(Viewport *viewport, const struct Polygon *polygon) {
     if (texture == nullptr) {
         R3dSetState(context, R3dDisableBits, R3dBitTexture);
         WritePositions(gSolidVertices.position, polygon->vertices, count);
-        return DrawSolid(context, count, FormatPosition, sizeof(PositionVertex));
+        return DrawSolid(context, count, R3dFormatPosition, sizeof(PositionVertex));
     }
     SendTexture(context, texture);
     for (int32_t i = 0; i < count; ++i)
         WriteTexture(&gSolidVertices.texture[i], polygon->vertices[i]);
-    return DrawSolid(context, count, FormatPositionTexture, sizeof(TextureVertex));
+    return DrawSolid(context, count, R3dFormatPositionTexture, sizeof(TextureVertex));
 }
 
 int32_t DrawSolidSmooth(Viewport *viewport, const struct Polygon *polygon) {
@@ -76,14 +76,14 @@ int32_t DrawSolidSmooth(Viewport *viewport, const struct Polygon *polygon) {
             for (int32_t i = 0; i < count; ++i)
                 WriteColour(&gSolidVertices.colour[i], polygon->vertices[i], vertexAlpha);
         });
-        return DrawSolid(context, count, FormatPositionColour, sizeof(ColourVertex));
+        return DrawSolid(context, count, R3dFormatPositionColour, sizeof(ColourVertex));
     }
     SendTexture(context, texture);
     WithAlphaFor(count, alpha, [&](const auto &vertexAlpha) {
         for (int32_t i = 0; i < count; ++i)
             WriteTextureColour(&gSolidVertices.textureColour[i], polygon->vertices[i], vertexAlpha);
     });
-    return DrawSolid(context, count, FormatPositionTextureColour, sizeof(TextureColourVertex));
+    return DrawSolid(context, count, R3dFormatPositionTextureColour, sizeof(TextureColourVertex));
 }
 
 } // namespace r3ddrv

@@ -14,15 +14,8 @@
 
 namespace r3ddrv {
 
-// Each code is the sum of what the layout carries: 1 position, 2 colour with
-// alpha, 4 w, u and v.
-enum VertexFormat : int32_t {
-    FormatPosition = 1,
-    FormatPositionColour = 3,
-    FormatPositionTexture = 5,
-    FormatPositionTextureColour = 7,
-};
-
+// The layouts of the renderer's vertex formats (R3dVertexFormat, r3d.h), as
+// records: their sizes are the renderer's.
 struct PositionVertex { // format 1
     float x, y, z;
 };
@@ -43,10 +36,10 @@ struct TextureColourVertex { // format 7
     float red, green, blue, alpha;
 };
 
-static_assert(sizeof(PositionVertex) == 12);
-static_assert(sizeof(ColourVertex) == 28);
-static_assert(sizeof(TextureVertex) == 24);
-static_assert(sizeof(TextureColourVertex) == 40);
+static_assert(sizeof(PositionVertex) == R3dFormatPositionBytes);
+static_assert(sizeof(ColourVertex) == R3dFormatPositionColourBytes);
+static_assert(sizeof(TextureVertex) == R3dFormatPositionTextureBytes);
+static_assert(sizeof(TextureColourVertex) == R3dFormatPositionTextureColourBytes);
 
 // The record holds 16 vertices whatever its count says: a negative count
 // draws none, a larger one the 16 there are, so no count reads past the

@@ -70,7 +70,7 @@ const Outline &BuildSegments(const struct Polygon *polygon) {
 // closed outline fills at most 17 of the array's 32 entries.
 template <typename Layout, typename Write, typename WriteFollowed>
 int32_t DrawOutline(Viewport *viewport, const struct Polygon *polygon, Layout *vertices,
-                    VertexFormat format, Write write, WriteFollowed writeFollowed) {
+                    R3dVertexFormat format, Write write, WriteFollowed writeFollowed) {
     R3dContext context = ContextOf(viewport);
     if (DrawsClosedOutline(viewport, polygon)) {
         int32_t count = UsedVertexCount(polygon);
@@ -94,7 +94,7 @@ int32_t DrawWireFlat(Viewport *viewport, const struct Polygon *polygon) {
     SendFlatColour(context, polygon);
     SendTransparency(context, polygon->transparency);
     return DrawOutline(
-        viewport, polygon, gOutlineVertices.position, FormatPosition,
+        viewport, polygon, gOutlineVertices.position, R3dFormatPosition,
         [](PositionVertex *out, const Vertex &vertex) { WritePosition(out, vertex); },
         // 16 bytes: the extra word lands on the next entry's x.
         [](PositionVertex *out, const Vertex &vertex) { Copy16(&out->x, &vertex.x); });
@@ -109,8 +109,8 @@ int32_t DrawWireSmooth(Viewport *viewport, const struct Polygon *polygon) {
         auto write = [&vertexAlpha](ColourVertex *out, const Vertex &vertex) {
             WriteColour(out, vertex, vertexAlpha);
         };
-        return DrawOutline(viewport, polygon, gOutlineVertices.colour, FormatPositionColour, write,
-                           write);
+        return DrawOutline(viewport, polygon, gOutlineVertices.colour, R3dFormatPositionColour,
+                           write, write);
     });
 }
 

@@ -3,7 +3,7 @@
 // view angles, the clear colour, and the re-binding after image loads.
 #include "background.h"
 
-#include "driver/bindings/host_services.h"
+#include "hostsvc.h"
 #include "driver/core/colour.h"
 #include "driver/core/image_lookup.h"
 #include "driver/core/state_access.h"
@@ -13,8 +13,6 @@ namespace r3ddrv {
 
 namespace {
 
-constexpr int32_t kClearColour = 1;
-constexpr int32_t kClearDepth = 4;
 constexpr uint32_t kRenderModeBit = 0x8; // the bit SetRenderMode sets from the render mode
 constexpr int32_t kBitmapBits = 32;
 
@@ -50,8 +48,8 @@ double SizeOf(int32_t size) { return static_cast<double>(static_cast<uint32_t>(s
 int32_t Clear(Viewport *viewport, int32_t colourFlag, int32_t depthFlag) {
     R3dContext context = ContextOf(viewport);
     // Formed without branches: a clear is a handful of instructions around one call.
-    const int32_t mask = kClearColour * static_cast<int32_t>(colourFlag != 0) |
-                         kClearDepth * static_cast<int32_t>(depthFlag != 0);
+    const int32_t mask = R3dClearColourBuffer * static_cast<int32_t>(colourFlag != 0) |
+                         R3dClearDepthBuffer * static_cast<int32_t>(depthFlag != 0);
     if (mask != 0) R3dClearBuffers(context, mask);
 
     const ViewportState *state = viewport->state;

@@ -6,15 +6,14 @@
 
 #include <string.h>
 
-#include "driver/bindings/host_services.h"
-#include "driver/bindings/window_system.h"
+#include "hostsvc.h"
+#include "winsys.h"
 #include "driver/core/state_access.h"
 
 namespace r3ddrv {
 
 namespace {
 
-constexpr int32_t kBuffersWhat = 128;
 constexpr uint32_t kPaletteEntries = 256;
 constexpr uint32_t kPaletteBytes = kPaletteEntries * 3;
 constexpr uint32_t kRedMask = 0x00FF0000u;
@@ -66,7 +65,7 @@ void CopySystemPalette(HDC deviceContext, uint8_t *palette) {
 int32_t ReadFrame(Viewport *viewport, ImageDesc *image) {
     ChannelState *channelState = StateOf(ChannelOf(viewport));
     FrameBufferInfo frame = {};
-    if (R3dGetBuffers(channelState->renderContext, &frame, kBuffersWhat, 0) == 0 ||
+    if (R3dGetBuffers(channelState->renderContext, &frame, R3dDrawingColourBuffer, 0) == 0 ||
         frame.pixels == nullptr) {
         return ResultNoFrameBuffer;
     }

@@ -7,7 +7,7 @@
 
 #include "background.h"
 #include "read_frame.h"
-#include "driver/bindings/host_services.h"
+#include "hostsvc.h"
 #include "driver/core/state_access.h"
 #include "driver/polygons/routine_tables.h"
 

@@ -5,8 +5,8 @@
 
 #include <stdint.h>
 
-#include "driver/bindings/render_library.h"
-#include "driver/bindings/window_system.h"
+#include "r3d.h"
+#include "winsys.h"
 
 namespace r3d {
 

@@ -16,7 +16,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "driver/bindings/render_library.h"
+#include "r3d.h"
 
 namespace r3d {
 

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "driver/bindings/render_library.h"
+#include "r3d.h"
 #include "fixed_point.h"
 #include "fragment_job.h"
 

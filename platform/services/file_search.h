@@ -12,7 +12,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "driver/bindings/host_services.h"
+#include "hostsvc.h"
 #include "file_handle.h"
 
 // VFSetSearchFolders and VFOpenFile are declared in hostsvc.h. VFOpenFile

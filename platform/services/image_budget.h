@@ -7,27 +7,15 @@
 
 #include <stdint.h>
 
-#include "driver/bindings/host_services.h"
+#include "hostsvc.h"
 
-// The default keeps a load of any file of at most 64 KB, as a background or
-// as a texture, within the cost goal for small files (docs/image-loading.md;
-// its figures in docs/performance.md; scripts/image-costs measures it): the
-// resampler's time grows with the source's pixels, so the largest texture
-// source is a little under 2048 x 2048, and the largest background about
-// 2190 x 2190.
-inline constexpr uint32_t DefaultImageMemoryBudget = 32u << 20;
-
-#ifdef __cplusplus
-extern "C" {
-#endif
-
-// The host's setting (exported by image_service.cpp): the budget of every
-// later load and resample, in bytes; 0 restores the default.
-HOSTSVC_API void VGSetImageMemoryBudget(uint32_t bytes);
-
-#ifdef __cplusplus
-}
-#endif
+// The host sets it with VGSetImageMemoryBudget, and DefaultImageMemoryBudget
+// is what 0 restores (both in hostsvc.h). The default keeps a load of any
+// file of at most 64 KB, as a background or as a texture, within the cost
+// goal for small files (docs/image-loading.md; its figures in
+// docs/performance.md; scripts/image-costs measures it): the resampler's
+// time grows with the source's pixels, so the largest texture source is a
+// little under 2048 x 2048, and the largest background about 2190 x 2190.
 
 void SetImageMemoryBudget(uint32_t bytes); // as VGSetImageMemoryBudget
 uint32_t ImageMemoryBudget();

@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "driver/bindings/host_services.h"
+#include "hostsvc.h"
 
 // A caller that will resample the image to the largest power of two not
 // above each side (the driver's texture load) says so by handing the

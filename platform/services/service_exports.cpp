@@ -3,7 +3,7 @@
 // what they hand out. The image calls live in image_service.cpp.
 #include <string.h>
 
-#include "driver/bindings/host_services.h"
+#include "hostsvc.h"
 #include "bit_service.h"
 #include "file_search.h"
 #include "memory.h"

@@ -11,7 +11,7 @@
 // reaching freed memory. One lock covers the table and each call's use of a
 // window, so a window destroyed on another thread is never used half-way.
 #define WINSYS_BUILD 1
-#include "window_surface.h"
+#include "winsys.h"
 
 #include <stdint.h>
 #include <stdlib.h>

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/bindings/host_services.h"
+#include "hostsvc.h"
 
 // Fails the call numbered `at` (1 = the first after Arm), and with
 // `forever` every call after it too.

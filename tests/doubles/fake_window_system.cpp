@@ -4,7 +4,7 @@
 // GDI through their import slots, so the double fills those slots.
 #include "platform_log.h"
 
-#include "driver/bindings/window_system.h"
+#include "winsys.h"
 
 #ifndef WINAPI
 #define WINAPI

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/bindings/render_library.h"
+#include "r3d.h"
 
 struct PlatformCall {
     std::string name;

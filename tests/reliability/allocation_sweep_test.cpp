@@ -16,7 +16,7 @@
 #include "allocation_sweep.h"
 #include "channel_records.h"
 #include "doubles/platform_log.h"
-#include "driver/bindings/host_services.h"
+#include "hostsvc.h"
 #include "r3ddrv.h"
 #include "host_files.h"
 #include "driver/core/image_entries.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/bindings/host_services.h"
+#include "hostsvc.h"
 #include "driver/core/image_entries.h"
 #include "driver/overlay/font_table.h"
 

@@ -7,7 +7,7 @@
 #include "doubles/fake_services.h"
 #include "doubles/platform_log.h"
 #include "doubles/real_image_services.h"
-#include "driver/bindings/host_services.h"
+#include "hostsvc.h"
 #include "host_files.h"
 #include "platform/services/image_loader.h"
 

@@ -45,6 +45,11 @@ enum ImageServiceResult {
  * row of this width times this many rows stays far below 2^31 bytes. */
 enum { ImageMaxSide = 16384 };
 
+/* The memory budget of one image load or resample, in bytes, until the host
+ * sets another: a load of any file of at most 64 KB stays within the cost
+ * goal for small files (docs/image-loading.md). */
+#define DefaultImageMemoryBudget (UINT32_C(32) << 20)
+
 /* Hands row `row` of the image being loaded (count red-green-blue pixels)
  * to the caller, which stores it into image->pixels. */
 typedef void (*VGRowCallback)(void *loader, ImageDesc *image, int32_t row, const uint8_t *pixels,
@@ -84,7 +89,7 @@ HOSTSVC_API int32_t VGLoadImage(Channel *channel, const char **nameRef, ImageDes
  * is left as it was. An ImageServiceResult. */
 HOSTSVC_API int32_t VGScaleBitmap(int32_t width, int32_t height, ImageDesc *image);
 /* The memory budget of every later load and resample, in bytes; 0 restores
- * the default (32 MB, docs/image-loading.md). */
+ * DefaultImageMemoryBudget. */
 HOSTSVC_API void VGSetImageMemoryBudget(uint32_t bytes);
 
 /* ------------------------------------------------------------- memory */

@@ -10,7 +10,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/window/window_surface.h"
+#include "winsys.h"
 
 namespace {
 
