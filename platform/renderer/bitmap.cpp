@@ -13,7 +13,7 @@
 #include "deferred_queue.h"
 #include "frame_split.h"
 #include "frame_colour.h"
-#include "r3d_result.h"
+#include "r3d.h"
 
 namespace r3d {
 namespace {

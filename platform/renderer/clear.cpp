@@ -11,7 +11,7 @@
 #include "context_operations.h"
 #include "frame_colour.h"
 #include "deferred_queue.h"
-#include "r3d_result.h"
+#include "r3d.h"
 
 namespace r3d {
 

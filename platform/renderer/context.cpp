@@ -8,7 +8,7 @@
 #include "frame_split.h"
 #include "handle_table.h"
 #include "offscreen.h"
-#include "r3d_result.h"
+#include "r3d.h"
 
 namespace r3d {
 namespace {

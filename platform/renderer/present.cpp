@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "context_operations.h"
-#include "r3d_result.h"
+#include "r3d.h"
 
 namespace r3d {
 namespace {

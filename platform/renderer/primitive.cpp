@@ -9,7 +9,7 @@
 #include "deferred_queue.h"
 #include "frame_split_schedule.h"
 #include "primitive_assembly.h"
-#include "r3d_result.h"
+#include "r3d.h"
 #include "texture.h"
 #include "vertex_fetch.h"
 

@@ -8,7 +8,7 @@
 #include "context_operations.h"
 #include "deferred_queue.h"
 #include "primitive.h"
-#include "r3d_result.h"
+#include "r3d.h"
 #include "texture.h"
 #include "trace.h"
 

@@ -1,7 +1,7 @@
 // State bits and value codes. Every bit of codes 1 and 2 is kept, known or
 // not, so that the two words of R3dGetState give the state back exactly.
 #include "context_operations.h"
-#include "r3d_result.h"
+#include "r3d.h"
 #include "texture.h"
 
 namespace r3d {

@@ -6,7 +6,7 @@
 
 #include "frame_colour.h"
 #include "handle_table.h"
-#include "r3d_result.h"
+#include "r3d.h"
 
 namespace r3d {
 namespace {

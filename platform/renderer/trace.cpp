@@ -18,7 +18,7 @@
 #include "platform/trace/row_bytes.h"
 #include "platform/trace/trace_output.h"
 #include "platform/trace/trace_writer.h"
-#include "r3d_result.h"
+#include "r3d.h"
 #include "trace_snapshot.h"
 #include "vertex_fetch.h"
 

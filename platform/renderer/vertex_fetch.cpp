@@ -2,7 +2,7 @@
 // vertex_fetch.h, the test of one vertex in vertex_check.h).
 #include "vertex_fetch.h"
 
-#include "r3d_result.h"
+#include "r3d.h"
 #include "vertex_check.h"
 
 namespace r3d {

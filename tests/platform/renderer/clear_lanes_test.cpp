@@ -20,7 +20,7 @@
 #include "platform/renderer/clear_rows.h"
 #include "platform/renderer/context.h"
 #include "platform/renderer/offscreen.h"
-#include "platform/renderer/r3d_result.h"
+#include "r3d.h"
 
 namespace {
 

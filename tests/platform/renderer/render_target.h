@@ -14,7 +14,7 @@
 
 #include "driver/bindings/render_library.h"
 #include "platform/renderer/offscreen.h"
-#include "platform/renderer/r3d_result.h"
+#include "r3d.h"
 
 namespace r3d_test {
 
