@@ -80,7 +80,7 @@ set(below_example.minimal_host r3ddrv_api hostsvc_api winsys_api)
 # Includes that wait for their owners to move to the public headers, as
 # "including file|included path" pairs.
 set(pending_includes
-  "platform/renderer/trace.h|driver/bindings/render_library.h")
+  "platform/renderer/capture/trace.h|driver/bindings/render_library.h")
 
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
   ${SOURCE_DIR}/include/*.h

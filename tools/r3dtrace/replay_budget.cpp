@@ -6,8 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "platform/renderer/context.h"
-#include "platform/renderer/texture.h"
+#include "platform/renderer/api/context.h"
+#include "platform/renderer/pixels/texture.h"
 
 namespace r3dtrace {
 namespace {

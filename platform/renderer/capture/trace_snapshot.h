@@ -1,0 +1,13 @@
+// The picture of a context in a trace: its size, buffering, state and
+// buffers, written when the trace first meets a context it did not see made,
+// and put back by a replay (LoadContextBuffers in offscreen.h).
+#pragma once
+
+#include "platform/renderer/api/context.h"
+#include "platform/trace/trace_writer.h"
+
+namespace r3d::trace {
+
+void WriteContextSeen(tracefile::TraceWriter &writer, R3dContext handle, Context &context);
+
+} // namespace r3d::trace
