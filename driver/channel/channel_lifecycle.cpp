@@ -43,9 +43,6 @@ constexpr int32_t kChannelFlagsCleared = 0x2 | 0x8;
 // Channel.bufferMode before any mode is in force, and after a context could
 // not be made: the next SetBufferMode makes one whatever mode it asks for.
 constexpr int32_t kBufferModeNone = 0;
-// R3dCreateRC's buffer options.
-constexpr int32_t kDoubleBuffered = 0;
-constexpr int32_t kSingleBuffered = 1;
 constexpr int32_t kSwapFront = 4;
 
 void SendWorkingState(R3dContext context, int32_t option) {
@@ -94,7 +91,7 @@ int32_t OpenChannel(Channel *channel, const OpenParams *params) {
 
     state->window = *params->windowRef;
     state->deviceContext = GetDC(state->window);
-    state->renderContext = R3dCreateRC(state->deviceContext, kDoubleBuffered);
+    state->renderContext = R3dCreateRC(state->deviceContext, R3dDoubleBuffered);
     if (state->renderContext == 0) {
         ReleaseChannelState(channel);
         return ResultNoContext;
@@ -174,7 +171,7 @@ int32_t SetBufferMode(Channel *channel, int32_t mode) {
     ChannelState *state = channel->state;
 
     if (state->renderContext != 0) R3dDeleteRC(state->renderContext);
-    int32_t option = mode == BufferModeDouble ? kDoubleBuffered : kSingleBuffered;
+    int32_t option = mode == BufferModeDouble ? R3dDoubleBuffered : R3dSingleBuffered;
     state->renderContext = R3dCreateRC(state->deviceContext, option);
     if (state->renderContext == 0) {
         // No context: every later rendering call goes to handle 0, which the

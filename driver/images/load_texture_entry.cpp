@@ -12,13 +12,11 @@ namespace r3ddrv {
 
 namespace {
 
-constexpr int32_t kTexelBits = 32;
-
-// The rendering library's largest texture side. The loader is handed it as
-// the largest size the texture may take, so that the project's loader
-// refuses a file too large for the renderer from its header, before it
-// decodes; a loader that does not look is answered after the load.
-constexpr int32_t kLargestTextureSide = 8192;
+// The loader is handed the rendering library's largest texture side as the
+// largest size the texture may take, so that the project's loader refuses a
+// file too large for the renderer from its header, before it decodes; a
+// loader that does not look is answered after the load.
+constexpr int32_t kLargestTextureSide = R3dMaxTextureSide;
 
 // The largest power of two not above size. A loader that reports success
 // for an empty or negative size gives nothing to resample: 0.
@@ -54,7 +52,7 @@ int32_t LoadTextureEntry(Channel *channel, int32_t id, const char **nameRef,
     R3dContext context = ContextOf(channel);
     R3dTexture texture = 0;
     if (fits && VGScaleBitmap(width, height, &decoded) == 0) {
-        texture = R3dNewTexture(context, 0, kTexelBits, width, height);
+        texture = R3dNewTexture(context, 0, R3dColourBitsPerPixel, width, height);
     }
     if (texture == 0) {
         DropNewEntry(channel, id, kTextureList);
@@ -63,8 +61,8 @@ int32_t LoadTextureEntry(Channel *channel, int32_t id, const char **nameRef,
     }
 
     entry->texture = texture;
-    R3dLoadTexture(context, kTexelBits, kTexelBits, 0, width, height, decoded.pitch, entry->texture,
-                   0, decoded.pixels);
+    R3dLoadTexture(context, R3dColourBitsPerPixel, R3dColourBitsPerPixel, 0, width, height,
+                   decoded.pitch, entry->texture, 0, decoded.pixels);
     MMfree(decoded.pixels);
 
     FinishEntryLoad(entry, id, nameRef, attributes, kTextureList);

@@ -10,15 +10,15 @@
 namespace r3ddrv {
 
 struct OverlaySavedStates {
-    uint32_t enabledBits; // R3dGetState(context, 1)
-    uint32_t disableWord; // R3dGetState(context, 2), taken back by code 2
+    uint32_t enabledBits; // R3dGetState(context, R3dEnableBits)
+    uint32_t disableWord; // R3dGetState(context, R3dDisableBits), taken back by code 2
 };
 
 inline OverlaySavedStates gOverlaySavedStates{};
 
 inline void BeginOverlayDraw(R3dContext context) {
-    gOverlaySavedStates.enabledBits = R3dGetState(context, 1);
-    gOverlaySavedStates.disableWord = R3dGetState(context, 2);
+    gOverlaySavedStates.enabledBits = R3dGetState(context, R3dEnableBits);
+    gOverlaySavedStates.disableWord = R3dGetState(context, R3dDisableBits);
     R3dSetState(context, R3dDisableBits, R3dBitBlend);
     R3dSetState(context, R3dDisableBits, R3dBitGouraud);
     R3dSetState(context, R3dDisableBits, R3dBitTexture);

@@ -12,12 +12,6 @@
 
 namespace r3ddrv {
 
-namespace {
-
-constexpr int32_t kOneBitPerPixel = 1;
-
-} // namespace
-
 int32_t DrawString(Channel *channel, const Point2 *position, const char *text) {
     const FontEntry *font = StateOf(channel)->selectedFont;
     if (font == nullptr || text == nullptr) return 0;
@@ -52,7 +46,7 @@ int32_t DrawString(Channel *channel, const Point2 *position, const char *text) {
     for (const char *c = text; *c != '\0'; ++c) {
         uint16_t offset = block->glyphOffset[static_cast<uint8_t>(*c)];
         if (offset != NoGlyph) {
-            R3dBitmap(context, 0, kOneBitPerPixel, static_cast<uint16_t>(block->width),
+            R3dBitmap(context, 0, R3dMaskBitsPerPixel, static_cast<uint16_t>(block->width),
                       static_cast<uint16_t>(block->height), rowBytes, 0, 0,
                       static_cast<int32_t>(penX), static_cast<int32_t>(y), 0, glyphs + offset);
         }

@@ -18,8 +18,8 @@ constexpr int32_t MarkerOutlineVertices = MarkerTips + 1;
 // The two state words saved at the start of a marker call and written back
 // at its end: one pair for the whole driver, used within one call.
 struct SavedStates {
-    uint32_t enabledBits; // R3dGetState(context, 1)
-    uint32_t disableWord; // R3dGetState(context, 2), taken back by code 2
+    uint32_t enabledBits; // R3dGetState(context, R3dEnableBits)
+    uint32_t disableWord; // R3dGetState(context, R3dDisableBits), taken back by code 2
 };
 
 SavedStates gSavedStates;
@@ -49,8 +49,8 @@ int32_t DrawMarker(Viewport *viewport, const MarkerPoint *point) {
     const PackedColour colour = PackOpaque(point->colour);
     BuildTips(point);
 
-    gSavedStates.enabledBits = R3dGetState(context, 1);
-    gSavedStates.disableWord = R3dGetState(context, 2);
+    gSavedStates.enabledBits = R3dGetState(context, R3dEnableBits);
+    gSavedStates.disableWord = R3dGetState(context, R3dDisableBits);
     R3dSetState(context, R3dDisableBits, R3dBitBlend);
     R3dSetState(context, R3dDisableBits, R3dBitGouraud);
     R3dSetState(context, R3dDisableBits, R3dBitTexture);

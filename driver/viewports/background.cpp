@@ -13,8 +13,8 @@ namespace r3ddrv {
 
 namespace {
 
-constexpr uint32_t kRenderModeBit = 0x8; // the bit SetRenderMode sets from the render mode
-constexpr int32_t kBitmapBits = 32;
+// The bit SetRenderMode sets from the render mode.
+constexpr uint32_t kRenderModeBit = R3dBitDepth;
 
 constexpr float kMinAngularWidth = 9.9999997e-07f; // bit pattern 0x358637BD
 
@@ -33,10 +33,10 @@ double SizeOf(int32_t size) { return static_cast<double>(static_cast<uint32_t>(s
 // while it is drawn. Apart from Clear, so that a plain clear carries none
 // of its registers.
 [[gnu::noinline]] int32_t DrawBackgroundImage(R3dContext context, const ViewportState *state) {
-    bool modeBitWasOn = (R3dGetState(context, 1) & kRenderModeBit) != 0;
+    bool modeBitWasOn = (R3dGetState(context, R3dEnableBits) & kRenderModeBit) != 0;
     R3dSetState(context, R3dDisableBits, kRenderModeBit);
     const ImageDesc &image = state->backgroundImage->image;
-    R3dBitmap(context, 0, kBitmapBits, static_cast<uint16_t>(image.width),
+    R3dBitmap(context, 0, R3dColourBitsPerPixel, static_cast<uint16_t>(image.width),
               static_cast<uint16_t>(image.height), image.pitch, 0, 0, state->backgroundX,
               state->backgroundY, 0, image.pixels);
     if (modeBitWasOn) R3dSetState(context, R3dEnableBits, kRenderModeBit);

@@ -101,7 +101,7 @@ HOSTSVC_API void *MMmalloc(uint32_t size);
 HOSTSVC_API void MMfree(void *block);
 /* A copy of text in a block the caller MMfree's; null when memory runs out. */
 HOSTSVC_API char *MMstrdup(const char *text);
-/* Copies count bytes and returns destination. */
+/* Copies count bytes (the two ranges must not overlap); returns destination. */
 HOSTSVC_API void *MMmemcpy(void *destination, const void *source, uint32_t count);
 
 /* ------------------------------------------------------------- bits */
