@@ -1,6 +1,7 @@
 /* The host header as a C99 host compiles it: every record, slot table and
- * constant, under -std=c99 -pedantic -Wall -Werror on each target. */
-#ifdef _WIN32
+ * constant, under -std=c99 -pedantic -Wall -Werror on each target, with its
+ * own folder alone on the include path. */
+#if defined(_WIN32) && !defined(HEADER_CHECK_ALONE)
 /* A Windows host includes windows.h as well, which declares Polygon. */
 #include <windows.h>
 #endif
@@ -25,5 +26,5 @@ static int32_t OpenAndDescribe(Channel *channel, const OpenParams *params,
 }
 
 /* Referenced so that the function above is compiled and checked. */
-int32_t (*const r3ddrvHeaderCheck)(Channel *, const OpenParams *, OpenChannelFunction) =
-    OpenAndDescribe;
+int32_t (*const r3ddrvHeaderCheck)(Channel *, const OpenParams *,
+                                   OpenChannelFunction) = OpenAndDescribe;
