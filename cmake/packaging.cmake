@@ -2,7 +2,7 @@
 # services library, the demo host, the call-trace tool r3dtrace (installed
 # from tools/r3dtrace, which is defined after this file is read), the fonts
 # and the installing notes; and the kit for host developers: the public
-# header, import libraries (lib/), the minimal C host (its sources and the
+# headers, import libraries (lib/), the minimal C host (its sources and the
 # built program), the licence and the package's README. Every DLL and
 # program is stripped, with its debug information in a file beside it, and
 # carries a version resource.
@@ -19,8 +19,14 @@ install(TARGETS r3ddrv 3dr32 hostsvc r3ddemo
 install(FILES ${r3d_package_fonts} DESTINATION assets)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/installing.md DESTINATION .)
 
-# The kit for host developers.
-install(FILES ${PROJECT_SOURCE_DIR}/include/r3ddrv.h DESTINATION include)
+# The kit for host developers: the public header of the driver and of each
+# library beside it (winsys.h stands for windows.h on Windows, so a host can
+# include the same four everywhere).
+install(FILES ${PROJECT_SOURCE_DIR}/include/r3ddrv.h
+              ${PROJECT_SOURCE_DIR}/platform/renderer/include/r3d.h
+              ${PROJECT_SOURCE_DIR}/platform/services/include/hostsvc.h
+              ${PROJECT_SOURCE_DIR}/platform/window/include/winsys.h
+        DESTINATION include)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/package_readme.md DESTINATION . RENAME README.md)
 # The example's sources build on their own against the unpacked package

@@ -5,10 +5,10 @@
 #include <stdlib.h>
 
 #include "host_window.h"
-#include "platform_calls.h"
+#include "winsys.h"
 
 struct HostWindow {
-    struct HWND__ *surface;
+    HWND surface;
 };
 
 HostWindow *OpenHostWindow(int32_t width, int32_t height, const char *title, char *error,
@@ -30,9 +30,7 @@ HostWindow *OpenHostWindow(int32_t width, int32_t height, const char *title, cha
     return window;
 }
 
-struct HWND__ *HostWindowHandle(const HostWindow *window) {
-    return window->surface;
-}
+HWND HostWindowHandle(const HostWindow *window) { return window->surface; }
 
 int PumpHostWindow(HostWindow *window) {
     (void)window;

@@ -10,7 +10,7 @@
 #include "frame_scene.h"
 #include "host_options.h"
 #include "host_window.h"
-#include "platform_calls.h"
+#include "hostsvc.h"
 #include "ppm_file.h"
 #include "program_folder.h"
 #include "r3ddrv.h"

@@ -9,6 +9,8 @@
 
 # The DLLs and programs, each stripped with its debug file beside it.
 set(r3d_package_binaries r3ddrv.dll 3dr32.dll hostsvc.dll r3ddemo.exe r3dtrace.exe minimal_host.exe)
+# The public headers: the driver's and each platform library's.
+set(r3d_package_headers include/r3ddrv.h include/r3d.h include/hostsvc.h include/winsys.h)
 # The DLLs that have import libraries and a .def in lib/.
 set(r3d_package_libraries r3ddrv 3dr32 hostsvc)
 # The example's sources are installed as their whole folder.
@@ -18,8 +20,8 @@ get_filename_component(r3d_package_example_source "${CMAKE_CURRENT_LIST_DIR}/../
 # r3d_package_expected_entries(OUT): the files of the package, relative to its
 # folder, sorted.
 function(r3d_package_expected_entries out)
-  set(entries include/r3ddrv.h assets/6x12.bdf assets/12x24.bdf assets/checker.bmp README.md LICENSE
-              installing.md)
+  set(entries ${r3d_package_headers} assets/6x12.bdf assets/12x24.bdf assets/checker.bmp README.md
+              LICENSE installing.md)
   foreach(binary ${r3d_package_binaries})
     list(APPEND entries ${binary} ${binary}.debug)
   endforeach()
