@@ -3,6 +3,8 @@
  * Contexts draw into a 32-bit colour buffer (0x00RRGGBB words) and a depth
  * buffer of the size of a window; state, primitives, bitmaps, clears,
  * textures and the frame itself are reached through the R3d* calls below.
+ * The colours handed in (codes 50 and 51, 32-bit bitmaps and texels) are
+ * r3ddrv.h's PackedColour words: red in the low byte, alpha in the high.
  * Contexts and textures are named by handles, never by pointers: 0 names
  * nothing, and a deleted one's handle stays invalid. Calls come from one
  * thread at a time. Calls that report a status return R3dOk or a negative
@@ -55,7 +57,7 @@ enum R3dResult {
 enum R3dStateCode {
     R3dEnableBits = 1,       /* value: the R3dBit* to turn on */
     R3dDisableBits = 2,      /* value: the R3dBit* to turn off */
-    R3dBufferOption = 3,     /* 0 double-buffered, 1 single-buffered */
+    R3dBufferOption = 3,     /* an R3dBufferOptionValue */
     R3dDepthFunction = 4,    /* an R3dDepth* mask */
     R3dSourceBlend = 5,      /* an R3dBlend* factor */
     R3dDestinationBlend = 6, /* an R3dBlend* factor */
@@ -69,7 +71,7 @@ enum R3dStateCode {
     R3dViewportBottom = 59   /* signed pixels, exclusive */
 };
 
-/* The state bits (codes 1 and 2, R3dGetState 1 and 2): a 32-bit word, every
+/* The state bits (codes 1 and 2, and R3dGetState): a 32-bit word, every
  * bit stored as given, so they are unsigned 32-bit constants. */
 typedef uint32_t R3dStateBits;
 #define R3dBitGouraud UINT32_C(0x1)           /* vertex colours interpolated */
