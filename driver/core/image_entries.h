@@ -20,9 +20,9 @@ struct TextureEntry {
     int32_t id;
     char *name; // MMstrdup copy of the host's file name
     R3dTexture texture;
-    uint16_t filterStateOp;    // state bit 0x4: bilinear filtering
-    uint16_t modulateStateOp;  // state bit 0x200000: modulation by the polygon colour
-    uint16_t alphaTestStateOp; // state bit 0x4000: the alpha test, on when black was keyed
+    uint16_t filterStateOp;    // R3dBitBilinear
+    uint16_t modulateStateOp;  // R3dBitModulate: modulation by the polygon colour
+    uint16_t alphaTestStateOp; // R3dBitAlphaTest: on when black was keyed
     int32_t width;             // power of two
     int32_t height;            // power of two
 };
