@@ -1,49 +1,19 @@
-// ScaleBitmap: the host's bitmap resampler, stb_image_resize with its
-// default filters (Mitchell when shrinking, Catmull-Rom when enlarging) and
-// edges clamped. Colour is weighted by alpha, so transparent texels add
-// nothing to their opaque neighbours. A bitmap whose alpha is keyed (every
-// texel 0 or 255) stays keyed: each resampled texel is made opaque or fully
-// transparent (all four bytes 0) at half coverage, so a texel from a
-// transparent region stays exactly transparent and one from an opaque region
-// exactly opaque. Working memory and the new pixel block come from MMmalloc,
-// and together with the source block they are held to the memory budget.
+// ScaleBitmap: the host's bitmap resampler, stb_image_resize
+// (resample_filter.h) with its default filters (Mitchell when shrinking,
+// Catmull-Rom when enlarging) and edges clamped. Colour is weighted by
+// alpha, so transparent texels add nothing to their opaque neighbours. A
+// bitmap whose alpha is keyed (every texel 0 or 255) stays keyed: each
+// resampled texel is made opaque or fully transparent (all four bytes 0) at
+// half coverage, so a texel from a transparent region stays exactly
+// transparent and one from an opaque region exactly opaque. Working memory
+// and the new pixel block come from MMmalloc, and together with the source
+// block they are held to the memory budget.
 #include "image_loader.h"
 
 #include <stddef.h>
 
 #include "image_budget.h"
-
-#define STBIR_MALLOC(size, context) ((void)(context), ResampleAllocate(size))
-#define STBIR_FREE(block, context) ((void)(context), ResampleRelease(block))
-
-namespace {
-
-// The filter takes one block of working memory and releases it before the
-// resample ends; its size is kept to give back to the budget.
-uint64_t gWorkingBytes = 0;
-
-void *ResampleAllocate(size_t size) {
-    if (size > UINT32_MAX || !ChargeBudget(size)) return nullptr;
-    void *block = MMmalloc(static_cast<uint32_t>(size));
-    if (block == nullptr) {
-        ReleaseBudget(size);
-        return nullptr;
-    }
-    gWorkingBytes = size;
-    return block;
-}
-
-void ResampleRelease(void *block) {
-    MMfree(block);
-    ReleaseBudget(gWorkingBytes);
-    gWorkingBytes = 0;
-}
-
-} // namespace
-
-#define STB_IMAGE_RESIZE_STATIC
-#define STB_IMAGE_RESIZE_IMPLEMENTATION
-#include <stb_image_resize.h>
+#include "resample_filter.h"
 
 namespace {
 
@@ -92,17 +62,6 @@ uint64_t PixelBlockBytes(int32_t width, int32_t height) {
     return uint64_t{4} * static_cast<uint32_t>(width) * static_cast<uint32_t>(height);
 }
 
-// The filter's working memory, worked out as stbir_resize_uint8_generic
-// works it out before it takes the block.
-uint64_t FilterWorkingBytes(int32_t sourceWidth, int32_t sourceHeight, int32_t width,
-                            int32_t height) {
-    stbir__info info;
-    stbir__setup(&info, sourceWidth, sourceHeight, width, height, 4);
-    stbir__calculate_transform(&info, 0, 0, 1, 1, nullptr);
-    stbir__choose_filter(&info, STBIR_FILTER_DEFAULT, STBIR_FILTER_DEFAULT);
-    return stbir__calculate_memory(&info);
-}
-
 } // namespace
 
 uint64_t ResampleMemoryBytes(int32_t sourceWidth, int32_t sourceHeight, int32_t width,
@@ -140,10 +99,9 @@ int32_t ScaleBitmap(int32_t width, int32_t height, ImageDesc *image) {
     uint8_t *scaled = static_cast<uint8_t *>(MMmalloc(pitch * static_cast<uint32_t>(height)));
     if (scaled == nullptr) return ImageNoMemory;
 
-    int resized = stbir_resize_uint8_generic(
-        static_cast<const uint8_t *>(image->pixels), image->width, image->height, image->pitch,
-        scaled, width, height, static_cast<int>(pitch), 4, alphaByte, 0, STBIR_EDGE_CLAMP,
-        STBIR_FILTER_DEFAULT, STBIR_COLORSPACE_LINEAR, nullptr);
+    bool resized =
+        FilterResize(static_cast<const uint8_t *>(image->pixels), image->width, image->height,
+                     image->pitch, scaled, width, height, static_cast<int32_t>(pitch), alphaByte);
     if (!resized) {
         // Its only failure with sound arguments: no working memory.
         MMfree(scaled);

@@ -129,6 +129,8 @@ const KeptFinding kKeptFindings[] = {
     {"jpeg_dht_length_leftover.jpg", ImageFileCorrupt, true},
     {"tga_short_file_huge_size.tga", ImageFileCorrupt, true},
     {"jpeg_repeated_empty_scans.jpg", ImageTooLarge, true},
+    {"jpeg_scan_bits_run_out_mid_block.jpg", ResultOk, false},
+    {"jpeg_row_15873_wide_without_scan.jpg", ResultOk, false},
 };
 
 bool ScreenRefuses(const fs::path &file) {

@@ -286,6 +286,28 @@ std::vector<uint8_t> JpegOfEmptyScans(const EmptyScans &layout) {
     return out;
 }
 
+std::vector<uint8_t> JpegOfZeroBitScan(int32_t dataBytes) {
+    Bytes out = {0xFF, 0xD8};
+    Bytes quantisation = {0x00};
+    quantisation.insert(quantisation.end(), 64, 1);
+    Segment(out, 0xDB, quantisation);
+    Segment(out, 0xC0, {8, 0, 8, 0, 8, 1, 1, 0x11, 0x00});
+    // DC: the code 0 (one bit) for 15 bits of difference; AC: the code of
+    // nine zero bits for run 0 and 15 bits of value.
+    Bytes tables = {0x00, 1};
+    tables.insert(tables.end(), 15, 0);
+    tables.insert(tables.end(), {0x0F, 0x10});
+    tables.insert(tables.end(), 8, 0);
+    tables.push_back(1);
+    tables.insert(tables.end(), 7, 0);
+    tables.push_back(0x0F);
+    Segment(out, 0xC4, tables);
+    Segment(out, 0xDA, ScanHeader({0, 0, 63, 0, 0}, 1));
+    out.insert(out.end(), static_cast<size_t>(dataBytes), 0x00);
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
 // ---------------------------------------------------------------- PNG
 
 namespace {

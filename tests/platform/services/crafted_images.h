@@ -32,6 +32,13 @@ struct EmptyScans {
 };
 std::vector<uint8_t> JpegOfEmptyScans(const EmptyScans &layout);
 
+// An 8 x 8 grey baseline JPEG whose one scan holds dataBytes zero bytes.
+// Its tables make the bits long: the DC difference and every AC
+// coefficient have 15 magnitude bits, after a 1-bit and a 9-bit code. Four
+// bytes end inside the second coefficient's magnitude, which the decoder
+// reads on past the end marker as zeros; 192 or more hold the whole block.
+std::vector<uint8_t> JpegOfZeroBitScan(int32_t dataBytes);
+
 // An 8-bit paletted PNG: the palette (0xRRGGBB each), an optional
 // transparency chunk of that many entries, and the rows of indices, stored
 // uncompressed.

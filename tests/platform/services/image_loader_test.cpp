@@ -580,6 +580,31 @@ TEST_F(ImageLoaderTest, JpegScansBeyondTheDecodeBoundAreTooLarge) {
     }
 }
 
+TEST_F(ImageLoaderTest, AScanWhoseBitsRunOutMidBlockLoadsAsIfTheyWereZeros) {
+    // Past the end marker the decoder's bit count goes below zero and its
+    // refill shifts the zero bytes it then reads by 32 and more, which this
+    // build's sanitizer allows for the decoder alone: they must add zeros,
+    // as the same scan with its zero bits written out does.
+    struct Case {
+        const char *name;
+        int32_t dataBytes;
+    };
+    const Case cases[] = {{"cut_in_second_value.jpg", 4},
+                          {"cut_in_first_code.jpg", 1},
+                          {"cut_after_first_value.jpg", 2},
+                          {"cut_in_third_value.jpg", 6}};
+    folder.WriteBytes("whole.jpg", JpegOfZeroBitScan(256));
+    ASSERT_EQ(LoadNamed("whole.jpg"), ImageServiceOk);
+    const std::vector<std::vector<uint8_t>> whole = delivered.rows;
+    ASSERT_EQ(whole.size(), 8u);
+    for (const Case &c : cases) {
+        folder.WriteBytes(c.name, JpegOfZeroBitScan(c.dataBytes));
+        ASSERT_EQ(LoadNamed(c.name), ImageServiceOk) << c.name;
+        EXPECT_EQ(image.width, 8) << c.name;
+        EXPECT_TRUE(delivered.rows == whole) << c.name;
+    }
+}
+
 TEST_F(ImageLoaderTest, TheScanBoundCountsTheBlocksEachScanVisits) {
     // At the bound and one scan past it, for the ways a scan covers its
     // frame: one component's own blocks (subsampled ones fewer), or the MCU
