@@ -1,47 +1,12 @@
-// The context table, context creation over a device context or off-screen,
-// deletion, and the switch between single and double buffering.
+// The context table, and the rectangles a context's drawing is cut to.
 #include "context.h"
 
-#include <stdlib.h>
-
-#include "platform/renderer/queue/deferred_queue.h"
-#include "platform/renderer/threads/frame_split.h"
 #include "platform/renderer/base/handle_table.h"
-#include "platform/renderer/offscreen.h"
-#include "r3d.h"
 
 namespace r3d {
 namespace {
 
 HandleTable<Context, 64> gContexts;
-
-uint32_t *NewColourBuffer(size_t pixelCount) {
-    return static_cast<uint32_t *>(calloc(pixelCount, sizeof(uint32_t)));
-}
-
-void FreeBuffers(Context *context) {
-    free(context->drawBuffer);
-    free(context->shownBuffer);
-    free(context->depthBuffer);
-}
-
-RenderState DefaultState(int32_t width, int32_t height, uint32_t option) {
-    RenderState state{};
-    state.bits = 0;
-    state.bufferOption = option;
-    state.depthFunction = kDepthNearer | kDepthSame;
-    state.sourceBlend = kBlendSourceAlpha;
-    state.destinationBlend = kBlendInverseSourceAlpha;
-    state.drawColour = 0xFFFFFFFFu;  // opaque white
-    state.clearColour = 0xFF000000u; // opaque black
-    state.alphaReference = 0;
-    state.texture = 0;
-    state.viewportLeft = 0;
-    state.viewportTop = 0;
-    state.viewportRight = width;
-    state.viewportBottom = height;
-    return state;
-}
 
 } // namespace
 
@@ -62,106 +27,8 @@ Context *FindContext(R3dContext handle) { return gContexts.Find(handle); }
 
 Context *ContextInSlot(uint32_t slot) { return gContexts.InSlot(slot); }
 
-R3dContext CreateContext(HDC deviceContext, int32_t width, int32_t height, int32_t option) {
-    if (width <= 0 || height <= 0 || width > kMaxFrameSide || height > kMaxFrameSide) return 0;
-    if (option != 0 && option != 1) return 0;
-    Context *context = static_cast<Context *>(calloc(1, sizeof(Context)));
-    if (context == nullptr) return 0;
-    size_t pixelCount = static_cast<size_t>(width) * static_cast<size_t>(height);
-    context->width = width;
-    context->height = height;
-    context->deviceContext = deviceContext;
-    context->drawBuffer = NewColourBuffer(pixelCount);
-    context->shownBuffer = option == 0 ? NewColourBuffer(pixelCount) : nullptr;
-    context->depthBuffer = static_cast<float *>(malloc(pixelCount * sizeof(float)));
-    R3dContext handle = 0;
-    if (context->drawBuffer != nullptr && context->depthBuffer != nullptr &&
-        (option == 1 || context->shownBuffer != nullptr))
-        handle = gContexts.Insert(context);
-    if (handle == 0) {
-        FreeBuffers(context);
-        free(context);
-        return 0;
-    }
-    for (size_t i = 0; i < pixelCount; ++i)
-        context->depthBuffer[i] = 1.0f;
-    context->state = DefaultState(width, height, static_cast<uint32_t>(option));
-    context->slot = (handle - 1) % 64;
-    context->threads = 1;
-    // Threads give the same pixels as one; without the memory for them the
-    // context draws on one thread.
-    SetContextThreads(*context, FrameThreadsForFrame(width, height));
-    return handle;
-}
+R3dContext InsertContext(Context *context) { return gContexts.Insert(context); }
 
-int32_t DeleteContext(R3dContext handle) {
-    Context *context = FindContext(handle);
-    if (context == nullptr) return R3dErrorContext;
-    FlushContext(*context);
-    gContexts.Remove(handle);
-    StopFrameSplit(*context);
-    DeleteDeferredQueue(context->deferred);
-    FreeBuffers(context);
-    free(context);
-    return R3dOk;
-}
-
-int32_t SetBufferOption(Context &context, uint32_t option) {
-    if (option != 0 && option != 1) return R3dErrorArgument;
-    if (option == 0 && context.shownBuffer == nullptr) {
-        size_t pixelCount =
-            static_cast<size_t>(context.width) * static_cast<size_t>(context.height);
-        context.shownBuffer = NewColourBuffer(pixelCount);
-        if (context.shownBuffer == nullptr) return R3dErrorMemory;
-    } else if (option == 1 && context.shownBuffer != nullptr) {
-        free(context.shownBuffer);
-        context.shownBuffer = nullptr;
-    }
-    context.state.bufferOption = option;
-    return R3dOk;
-}
-
-bool SetContextThreads(Context &context, int32_t threads) {
-    FlushContext(context);
-    StopFrameSplit(context);
-    DeleteDeferredQueue(context.deferred);
-    context.deferred = nullptr;
-    context.threads = 1;
-    if (threads <= 1) return true;
-    context.deferred = NewDeferredQueue();
-    if (context.deferred == nullptr) return false;
-    context.threads = threads > kMaxFrameThreads ? kMaxFrameThreads : threads;
-    return true;
-}
-
-bool StartContextThreads(Context &context) {
-    if (context.split != nullptr) return true;
-    if (context.threads <= 1) return false;
-    if (SetFrameThreads(context, context.threads)) return true;
-    context.threads = 1; // and the queue is drawn on the calling thread
-    return false;
-}
-
-bool SetRenderThreads(R3dContext handle, int32_t threads) {
-    Context *context = FindContext(handle);
-    if (context == nullptr || !SetContextThreads(*context, threads)) return false;
-    return threads <= 1 || StartContextThreads(*context);
-}
-
-R3dContext CreateOffscreenContext(int32_t width, int32_t height, int32_t option) {
-    return CreateContext(nullptr, width, height, option);
-}
-
-uint32_t PresentCount(R3dContext handle) {
-    Context *context = FindContext(handle);
-    return context != nullptr ? context->presentCount : 0;
-}
-
-const uint32_t *ShownFrame(R3dContext handle) {
-    Context *context = FindContext(handle);
-    if (context == nullptr) return nullptr;
-    FlushContext(*context);
-    return context->shownBuffer != nullptr ? context->shownBuffer : context->drawBuffer;
-}
+void RemoveContext(R3dContext handle) { gContexts.Remove(handle); }
 
 } // namespace r3d

@@ -1,7 +1,10 @@
 // Frame read-back: the drawing buffer (the back buffer when double-buffered)
 // described in a FrameBufferInfo. Its pitch is a signed 16-bit byte count,
 // so frames wider than 8191 pixels cannot be described and are refused.
-#include "context_operations.h"
+#include "frame_access.h"
+
+#include "context.h"
+#include "r3d.h"
 
 namespace r3d {
 

@@ -3,10 +3,13 @@
 // Windows and the window library's elsewhere. Double-buffered, the buffers
 // then change places, so drawing goes on in the other one; single-buffered,
 // the one buffer is shown and drawn on again.
+#include "present.h"
+
 #include <string.h>
 
-#include "context_operations.h"
+#include "context.h"
 #include "r3d.h"
+#include "winsys.h"
 
 namespace r3d {
 namespace {

@@ -5,12 +5,18 @@
 // (deferred_queue.h): swaps, read-backs, and texture loads and frees (for
 // the contexts whose queues read the texture); deletion does so itself.
 #include "context.h"
-#include "context_operations.h"
-#include "platform/renderer/queue/deferred_queue.h"
-#include "platform/renderer/geometry/primitive.h"
-#include "r3d.h"
-#include "platform/renderer/pixels/texture.h"
+#include "context_lifecycle.h"
+#include "frame_access.h"
 #include "platform/renderer/capture/trace.h"
+#include "platform/renderer/geometry/primitive.h"
+#include "platform/renderer/pixels/bitmap.h"
+#include "platform/renderer/pixels/clear.h"
+#include "platform/renderer/pixels/texture.h"
+#include "platform/renderer/queue/deferred_queue.h"
+#include "platform/renderer/state/state_codes.h"
+#include "present.h"
+#include "r3d.h"
+#include "winsys.h"
 
 using namespace r3d;
 

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "platform/renderer/api/context.h"
+#include "platform/renderer/geometry/vertex_fetch.h"
 #include "platform/renderer/offscreen.h"
 #include "platform/trace/row_bytes.h"
 #include "platform/trace/trace_output.h"
 #include "platform/trace/trace_writer.h"
 #include "r3d.h"
 #include "trace_snapshot.h"
-#include "platform/renderer/geometry/vertex_fetch.h"
 
 namespace r3d::trace {
 

@@ -3,8 +3,9 @@
 
 #include <string.h>
 
-#include "platform/renderer/queue/deferred_queue.h"
+#include "platform/renderer/api/context.h"
 #include "platform/renderer/offscreen.h"
+#include "platform/renderer/queue/deferred_queue.h"
 
 namespace r3d::trace {
 

@@ -3,8 +3,12 @@
 // and put back by a replay (LoadContextBuffers in offscreen.h).
 #pragma once
 
-#include "platform/renderer/api/context.h"
 #include "platform/trace/trace_writer.h"
+#include "r3d.h"
+
+namespace r3d {
+struct Context;
+}
 
 namespace r3d::trace {
 

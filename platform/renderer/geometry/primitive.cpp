@@ -6,11 +6,16 @@
 // them (frame_split_schedule.h).
 #include "primitive.h"
 
+#include "platform/renderer/api/context.h"
+#include "platform/renderer/base/frame_colour.h"
+#include "platform/renderer/pixels/fragment_job.h"
+#include "platform/renderer/pixels/texture.h"
 #include "platform/renderer/queue/deferred_queue.h"
+#include "platform/renderer/state/depth_blend.h"
+#include "platform/renderer/threads/frame_split.h"
 #include "platform/renderer/threads/frame_split_schedule.h"
 #include "primitive_assembly.h"
 #include "r3d.h"
-#include "platform/renderer/pixels/texture.h"
 #include "vertex_fetch.h"
 
 namespace r3d {

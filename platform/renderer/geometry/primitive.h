@@ -5,9 +5,9 @@
 
 #include <stdint.h>
 
-#include "platform/renderer/api/context.h"
-
 namespace r3d {
+
+struct Context;
 
 int32_t DrawPrimitive(Context &context, int32_t primitive, int32_t format, uint32_t count,
                       int32_t stride, const void *vertices);

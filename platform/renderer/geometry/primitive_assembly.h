@@ -8,12 +8,13 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "platform/renderer/api/context.h"
+#include "platform/renderer/base/clip_rect.h"
 #include "platform/renderer/pixels/fragment_job.h"
 #include "vertex_fetch.h"
 
 namespace r3d {
 
+struct Context;
 struct FrameSplit;
 
 // How the primitives of one R3dPrimitive call are drawn, decided once per

@@ -6,7 +6,7 @@
 #include <stdint.h>
 
 #include "platform/renderer/base/sse2_choice.h"
-#include "vertex_fetch.h"
+#include "vertex_elements.h"
 
 namespace r3d::check {
 

@@ -5,10 +5,10 @@
 
 #include <stddef.h>
 #include <stdint.h>
-#include <string.h>
 
 #include "platform/renderer/base/frame_colour.h"
 #include "platform/renderer/base/sse2_choice.h"
+#include "vertex_elements.h"
 
 namespace r3d {
 
@@ -42,18 +42,6 @@ struct VertexArray {
 int32_t CheckVertexArray(const VertexArray &array, uint32_t count);
 
 namespace fetch {
-
-inline float FloatAt(const uint8_t *vertex, int32_t element) {
-    float value;
-    memcpy(&value, vertex + element * 4, sizeof value);
-    return value;
-}
-
-inline int32_t IntAt(const uint8_t *vertex, int32_t element) {
-    int32_t value;
-    memcpy(&value, vertex + element * 4, sizeof value);
-    return value;
-}
 
 // ComponentUnits of four components (red, green, blue, alpha): the
 // reference.

@@ -6,13 +6,15 @@
 // (the caller may free its bits after the call); a bitmap larger than the
 // whole queue (a background image at a large size) is drawn at once, tile
 // by tile over the workers, from the caller's rows.
+#include "bitmap.h"
+
 #include <string.h>
 
 #include "bitmap_rows.h"
-#include "platform/renderer/api/context_operations.h"
+#include "platform/renderer/api/context.h"
+#include "platform/renderer/base/frame_colour.h"
 #include "platform/renderer/queue/deferred_queue.h"
 #include "platform/renderer/threads/frame_split.h"
-#include "platform/renderer/base/frame_colour.h"
 #include "r3d.h"
 
 namespace r3d {

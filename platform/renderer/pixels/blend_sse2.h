@@ -11,8 +11,8 @@
 
 #include <stdint.h>
 
-#include "platform/renderer/api/context.h"
 #include "fragment_job.h"
+#include "platform/renderer/state/depth_blend.h"
 
 namespace r3d::pipeline {
 

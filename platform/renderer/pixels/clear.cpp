@@ -3,12 +3,14 @@
 // drawing over threads queues the clear and its workers draw it band by
 // band with what follows (deferred_queue.h): one thread cannot keep the
 // memory busy on its own.
+#include "clear.h"
+
 #include <stddef.h>
 
 #include <algorithm>
 
 #include "clear_rows.h"
-#include "platform/renderer/api/context_operations.h"
+#include "platform/renderer/api/context.h"
 #include "platform/renderer/base/frame_colour.h"
 #include "platform/renderer/queue/deferred_queue.h"
 #include "r3d.h"

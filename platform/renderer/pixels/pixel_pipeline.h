@@ -10,14 +10,14 @@
 #include <stdint.h>
 
 #include "channel_ramp.h"
-#include "platform/renderer/api/context.h"
-#include "platform/renderer/base/fixed_point.h"
 #include "fragment_job.h"
+#include "platform/renderer/base/fixed_point.h"
 #include "platform/renderer/base/frame_colour.h"
+#include "platform/renderer/setup/triangle_walk.h"
+#include "platform/renderer/state/depth_blend.h"
 #include "span_sse2.h"
 #include "texture.h"
 #include "triangle_prefetch.h"
-#include "platform/renderer/setup/triangle_walk.h"
 
 namespace r3d::pipeline {
 

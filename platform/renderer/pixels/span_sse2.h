@@ -19,9 +19,9 @@
 
 #include "blend_sse2.h"
 #include "channel_ramp.h"
-#include "platform/renderer/api/context.h"
 #include "fragment_job.h"
 #include "platform/renderer/base/frame_colour.h"
+#include "platform/renderer/state/depth_blend.h"
 #include "texture_sse2.h"
 
 namespace r3d::pipeline {

@@ -6,8 +6,8 @@
 #include <stdlib.h>
 
 #include "platform/renderer/api/context.h"
-#include "platform/renderer/threads/frame_split.h"
 #include "platform/renderer/pixels/texture.h"
+#include "platform/renderer/threads/frame_split.h"
 
 namespace r3d {
 namespace {

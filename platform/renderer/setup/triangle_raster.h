@@ -2,10 +2,10 @@
 // division per triangle) and drawing by the pixel stage's rows function.
 #pragma once
 
-#include "platform/renderer/api/context.h"
+#include "platform/renderer/base/clip_rect.h"
+#include "platform/renderer/geometry/vertex_fetch.h"
 #include "platform/renderer/pixels/fragment_job.h"
 #include "triangle_walk.h"
-#include "platform/renderer/geometry/vertex_fetch.h"
 
 namespace r3d {
 

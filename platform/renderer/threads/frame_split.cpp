@@ -91,6 +91,14 @@ int32_t FrameThreadsForFrame(int32_t width, int32_t height) {
     return FrameThreadsFromEnvironment();
 }
 
+bool StartContextThreads(Context &context) {
+    if (context.split != nullptr) return true;
+    if (context.threads <= 1) return false;
+    if (SetFrameThreads(context, context.threads)) return true;
+    context.threads = 1; // and the queue is drawn on the calling thread
+    return false;
+}
+
 #if R3D_FRAME_THREADS
 
 // Each queue's count on a cache line of its own: the set-up workers bump

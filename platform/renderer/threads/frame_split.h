@@ -37,6 +37,10 @@ int32_t FrameThreadsForFrame(int32_t width, int32_t height);
 // draws on one thread).
 bool SetFrameThreads(Context &context, int32_t threads);
 void StopFrameSplit(Context &context);
+// Starts the workers of a context that draws over threads, if not yet
+// running; false on one thread, or when they cannot start (the context
+// then goes on with one thread).
+bool StartContextThreads(Context &context);
 
 // How many queues there are, the triangles each holds, and how many a queue
 // holds now.

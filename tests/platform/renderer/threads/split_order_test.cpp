@@ -5,7 +5,7 @@
 // of the call, each once.
 #include "platform/renderer/render_target.h"
 
-#include "platform/renderer/api/context.h"
+#include "platform/renderer/state/depth_blend.h"
 
 namespace r3d_test {
 namespace {

@@ -1,8 +1,12 @@
 // State bits and value codes. Every bit of codes 1 and 2 is kept, known or
 // not, so that the two words of R3dGetState give the state back exactly.
-#include "platform/renderer/api/context_operations.h"
-#include "r3d.h"
+#include "state_codes.h"
+
+#include "depth_blend.h"
+#include "platform/renderer/api/context.h"
+#include "platform/renderer/api/context_lifecycle.h"
 #include "platform/renderer/pixels/texture.h"
+#include "r3d.h"
 
 namespace r3d {
 

@@ -1,0 +1,18 @@
+// Frame read-back (R3dGetBuffers): the drawing buffer described in a
+// FrameBufferInfo.
+#pragma once
+
+#include <stdint.h>
+
+#include "r3d.h"
+
+namespace r3d {
+
+struct Context;
+
+// The R3dGetBuffers selection of the drawing colour buffer.
+constexpr int32_t kDrawingColourBuffer = 128;
+
+int32_t GetBuffers(const Context &context, FrameBufferInfo *info, int32_t what, int32_t flags);
+
+} // namespace r3d
