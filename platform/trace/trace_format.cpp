@@ -118,16 +118,17 @@ int64_t ExpectedDataBytes(const Call &call, uint8_t field) {
     case CallKind::LoadTexture: {
         int64_t width = v[load_texture::kWidth], height = v[load_texture::kHeight];
         if (field != load_texture::kData || width <= 0 || height <= 0) return -1;
-        int64_t used = RowBytesUsed(width, 32);
+        int64_t used = RowBytesUsed(width, R3dColourBitsPerPixel);
         if (used < 0 || v[load_texture::kPitch] < used) return -1;
         return used * height;
     }
     case CallKind::ContextSeen: {
         int64_t width = v[context_seen::kWidth], height = v[context_seen::kHeight];
-        if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return -1;
+        if (width <= 0 || height <= 0 || width > R3dMaxFrameSide || height > R3dMaxFrameSide)
+            return -1;
         if (field == context_seen::kDrawBuffer || field == context_seen::kShownBuffer ||
             field == context_seen::kDepthBuffer)
-            return RowBytesUsed(width, 32) * height;
+            return RowBytesUsed(width, R3dColourBitsPerPixel) * height;
         return -1;
     }
     default: return -1;

@@ -1,7 +1,11 @@
-// The names of the renderer's codes as docs/renderer.md gives them.
+// A call as a line of the dump: its name, its fields' names and how each
+// shows come from the list of calls (trace_format.h); the codes are r3d.h's,
+// named as docs/renderer.md names them.
 #include "call_text.h"
 
 #include <stdio.h>
+
+#include "r3d.h"
 
 namespace r3dtrace {
 namespace {
@@ -14,43 +18,67 @@ struct Name {
 };
 
 const Name kStateCodes[] = {
-    {1, "enable"},           {2, "disable"},           {3, "buffering"},      {4, "depth-function"},
-    {5, "source-blend"},     {6, "destination-blend"}, {50, "draw-colour"},   {51, "clear-colour"},
-    {53, "alpha-reference"}, {55, "texture"},          {56, "viewport-left"}, {57, "viewport-top"},
-    {58, "viewport-right"},  {59, "viewport-bottom"},
+    {R3dEnableBits, "enable"},
+    {R3dDisableBits, "disable"},
+    {R3dBufferOption, "buffering"},
+    {R3dDepthFunction, "depth-function"},
+    {R3dSourceBlend, "source-blend"},
+    {R3dDestinationBlend, "destination-blend"},
+    {R3dDrawColour, "draw-colour"},
+    {R3dClearColour, "clear-colour"},
+    {R3dAlphaReference, "alpha-reference"},
+    {R3dTextureHandle, "texture"},
+    {R3dViewportLeft, "viewport-left"},
+    {R3dViewportTop, "viewport-top"},
+    {R3dViewportRight, "viewport-right"},
+    {R3dViewportBottom, "viewport-bottom"},
 };
 const Name kBits[] = {
-    {0x1, "gouraud"},       {0x2, "texture"},
-    {0x4, "bilinear"},      {0x8, "depth"},
-    {0x100, "perspective"}, {0x400, "blend"},
-    {0x2000, "cull-back"},  {0x4000, "alpha-test"},
-    {0x200000, "modulate"}, {0x400000, "viewport-clip"},
+    {R3dBitGouraud, "gouraud"},         {R3dBitTexture, "texture"},
+    {R3dBitBilinear, "bilinear"},       {R3dBitDepth, "depth"},
+    {R3dBitPerspective, "perspective"}, {R3dBitBlend, "blend"},
+    {R3dBitCullBack, "cull-back"},      {R3dBitAlphaTest, "alpha-test"},
+    {R3dBitModulate, "modulate"},       {R3dBitViewportClip, "viewport-clip"},
 };
-const Name kPrimitives[] = {{4, "points"},   {5, "line-list"}, {6, "line-strip"},
-                            {7, "triangle"}, {9, "polygon"},   {10, "quad"}};
-const Name kFormats[] = {
-    {0, "xyz-fixed"}, {1, "xyz"}, {3, "xyz-rgba"}, {5, "xyz-wuv"}, {7, "xyz-rgba-wuv"}};
-const Name kDepthFunctions[] = {
-    {0, "never"},  {1, "farther"},   {2, "equal"},           {3, "farther-or-equal"},
-    {4, "nearer"}, {5, "not-equal"}, {6, "nearer-or-equal"}, {7, "always"}};
-const Name kBlends[] = {{0, "zero"},
-                        {1, "one"},
-                        {2, "source-colour"},
-                        {3, "one-minus-source-colour"},
-                        {4, "source-alpha"},
-                        {5, "one-minus-source-alpha"},
-                        {6, "destination-colour"},
-                        {7, "one-minus-destination-colour"}};
-const Name kResults[] = {{0, "ok"},
-                         {-1, "error-context"},
-                         {-2, "error-argument"},
-                         {-3, "error-count"},
-                         {-4, "error-stride"},
-                         {-5, "error-vertex"},
-                         {-6, "error-texture"},
-                         {-7, "error-size"},
-                         {-8, "error-memory"},
-                         {-9, "error-present"}};
+const Name kPrimitives[] = {{R3dPoints, "points"},        {R3dLineList, "line-list"},
+                            {R3dLineStrip, "line-strip"}, {R3dTriangle, "triangle"},
+                            {R3dPolygon, "polygon"},      {R3dQuad, "quad"}};
+const Name kFormats[] = {{R3dFormatOverlay, "xyz-fixed"},
+                         {R3dFormatPosition, "xyz"},
+                         {R3dFormatPositionColour, "xyz-rgba"},
+                         {R3dFormatPositionTexture, "xyz-wuv"},
+                         {R3dFormatPositionTextureColour, "xyz-rgba-wuv"}};
+const Name kBufferOptions[] = {{R3dDoubleBuffered, "double"}, {R3dSingleBuffered, "single"}};
+// A depth function is the mask of the outcomes that pass.
+const Name kDepthFunctions[] = {{0, "never"},
+                                {R3dDepthFarther, "farther"},
+                                {R3dDepthSame, "equal"},
+                                {R3dDepthFarther | R3dDepthSame, "farther-or-equal"},
+                                {R3dDepthNearer, "nearer"},
+                                {R3dDepthFarther | R3dDepthNearer, "not-equal"},
+                                {R3dDepthSame | R3dDepthNearer, "nearer-or-equal"},
+                                {R3dDepthFarther | R3dDepthSame | R3dDepthNearer, "always"}};
+const Name kBlends[] = {{R3dBlendZero, "zero"},
+                        {R3dBlendOne, "one"},
+                        {R3dBlendSourceColour, "source-colour"},
+                        {R3dBlendInverseSourceColour, "one-minus-source-colour"},
+                        {R3dBlendSourceAlpha, "source-alpha"},
+                        {R3dBlendInverseSourceAlpha, "one-minus-source-alpha"},
+                        {R3dBlendDestinationColour, "destination-colour"},
+                        {R3dBlendInverseDestinationColour, "one-minus-destination-colour"}};
+const Name kResults[] = {{R3dOk, "ok"},
+                         {R3dErrorContext, "error-context"},
+                         {R3dErrorArgument, "error-argument"},
+                         {R3dErrorCount, "error-count"},
+                         {R3dErrorStride, "error-stride"},
+                         {R3dErrorVertex, "error-vertex"},
+                         {R3dErrorTexture, "error-texture"},
+                         {R3dErrorSize, "error-size"},
+                         {R3dErrorMemory, "error-memory"},
+                         {R3dErrorPresent, "error-present"}};
+const Name kClearMasks[] = {{R3dClearColourBuffer, "colour"},
+                            {R3dClearDepthBuffer, "depth"},
+                            {R3dClearColourBuffer | R3dClearDepthBuffer, "colour|depth"}};
 
 template <size_t N> const char *Find(const Name (&names)[N], int64_t value) {
     for (const Name &name : names)
@@ -80,14 +108,14 @@ std::string Colour(uint64_t packed) {
 
 std::string StateValue(int64_t code, int64_t value) {
     switch (code) {
-    case 1:
-    case 2: return BitsText(static_cast<uint64_t>(value));
-    case 3: return value == 0 ? "double" : value == 1 ? "single" : std::to_string(value);
-    case 4: return Named(kDepthFunctions, value);
-    case 5:
-    case 6: return Named(kBlends, value);
-    case 50:
-    case 51: return Colour(static_cast<uint64_t>(value));
+    case R3dEnableBits:
+    case R3dDisableBits: return BitsText(static_cast<uint64_t>(value));
+    case R3dBufferOption: return Named(kBufferOptions, value);
+    case R3dDepthFunction: return Named(kDepthFunctions, value);
+    case R3dSourceBlend:
+    case R3dDestinationBlend: return Named(kBlends, value);
+    case R3dDrawColour:
+    case R3dClearColour: return Colour(static_cast<uint64_t>(value));
     default: return std::to_string(value);
     }
 }
@@ -104,12 +132,7 @@ std::string FieldText(const tf::TraceReader &reader, const tf::Call &call, const
     case tf::Meaning::StateValue: return StateValue(call.values[tf::set_state::kCode], value);
     case tf::Meaning::Primitive: return Named(kPrimitives, value);
     case tf::Meaning::VertexFormat: return Named(kFormats, value);
-    case tf::Meaning::ClearMask: {
-        if (value == 1) return "colour";
-        if (value == 4) return "depth";
-        if (value == 5) return "colour|depth";
-        return std::to_string(value);
-    }
+    case tf::Meaning::ClearMask: return Named(kClearMasks, value);
     case tf::Meaning::Result: return Named(kResults, value);
     case tf::Meaning::Hash: return Hex(static_cast<uint64_t>(value), 16);
     case tf::Meaning::Blob: {

@@ -7,6 +7,7 @@
 
 #include "commands.h"
 #include "platform/trace/trace_format.h"
+#include "r3d.h"
 #include "trace_input.h"
 
 namespace r3dtrace {
@@ -22,9 +23,9 @@ struct FrameStats {
 // Triangles a drawn primitive of count vertices makes (docs/renderer.md).
 uint64_t Triangles(int64_t primitive, int64_t count) {
     switch (primitive) {
-    case 7: return static_cast<uint64_t>(count / 3);
-    case 10: return static_cast<uint64_t>(count / 4 * 2);
-    case 9: return count >= 3 ? static_cast<uint64_t>(count - 2) : 0;
+    case R3dTriangle: return static_cast<uint64_t>(count / 3);
+    case R3dQuad: return static_cast<uint64_t>(count / 4 * 2);
+    case R3dPolygon: return count >= 3 ? static_cast<uint64_t>(count - 2) : 0;
     default: return 0;
     }
 }

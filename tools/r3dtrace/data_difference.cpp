@@ -3,6 +3,9 @@
 
 #include <stdio.h>
 
+#include "platform/trace/row_bytes.h"
+#include "r3d.h"
+
 namespace r3dtrace {
 namespace {
 
@@ -31,8 +34,9 @@ DataDifference FindDataDifference(const tf::Call &call, const tf::BlobView &a,
     }
     case tf::CallKind::Bitmap: {
         const int64_t width = v[tf::bitmap::kWidth];
-        const bool oneBit = v[tf::bitmap::kBitsPerPixel] == 1;
-        const int64_t row = oneBit ? (width + 7) / 8 : width * 4;
+        const int64_t bits = v[tf::bitmap::kBitsPerPixel];
+        const bool oneBit = bits == R3dMaskBitsPerPixel;
+        const int64_t row = tf::RowBytesUsed(width, bits);
         // A 1-bit row is bytes of eight pixels each: one byte is the value.
         if (oneBit) found.width = 1;
         if (row > 0) found.in = Position("row", found.byte / static_cast<size_t>(row), 0);

@@ -9,6 +9,7 @@
 
 #include <string.h>
 
+#include <iterator>
 #include <string>
 #include <unordered_map>
 
@@ -16,8 +17,9 @@
 #include <GL/glext.h>
 #include <GL/osmesa.h>
 
-#include "driver/bindings/render_library.h"
 #include "mesa_translate.h"
+#include "platform/trace/row_bytes.h"
+#include "r3d.h"
 
 namespace r3dtrace {
 
@@ -99,7 +101,9 @@ void CurrentFor(MesaState &state, int64_t recorded) {
 
 // The renderer's limits, so that a crafted trace cannot ask for more.
 bool SideFits(int64_t side, int64_t largest) { return side >= 1 && side <= largest; }
-bool PowerOfTwo(int64_t side) { return SideFits(side, 8192) && (side & (side - 1)) == 0; }
+bool PowerOfTwo(int64_t side) {
+    return SideFits(side, R3dMaxTextureSide) && (side & (side - 1)) == 0;
+}
 
 void DestroyContext(MesaReplay &replay, uint32_t recorded) {
     MesaState &state = *replay.state;
@@ -114,7 +118,7 @@ void DestroyContext(MesaReplay &replay, uint32_t recorded) {
 MesaContext *Make(MesaReplay &replay, uint64_t callIndex, uint32_t recorded, int32_t width,
                   int32_t height, bool single) {
     MesaState &state = *replay.state;
-    if (!SideFits(width, 16384) || !SideFits(height, 16384)) return nullptr;
+    if (!SideFits(width, R3dMaxFrameSide) || !SideFits(height, R3dMaxFrameSide)) return nullptr;
     if (!TakeContext(replay.budget, callIndex, recorded, width, height)) return nullptr;
     auto old = state.contexts.find(recorded);
     if (old != state.contexts.end()) {
@@ -188,8 +192,10 @@ void DrawPrimitive(MesaState &state, MesaContext &context, const tf::Call &call,
         return;
     MakeCurrent(state, context);
     auto texture = state.textures.find(context.texture);
-    const bool textured = (bits & R3dBitTexture) != 0 && (format == 5 || format == 7) &&
-                          context.texture != 0 && texture != state.textures.end();
+    const bool textured =
+        (bits & R3dBitTexture) != 0 &&
+        (format == R3dFormatPositionTexture || format == R3dFormatPositionTextureColour) &&
+        context.texture != 0 && texture != state.textures.end();
     Enable(GL_TEXTURE_2D, textured);
     if (textured) {
         glBindTexture(GL_TEXTURE_2D, texture->second);
@@ -211,7 +217,7 @@ void DrawPrimitive(MesaState &state, MesaContext &context, const tf::Call &call,
     Enable(GL_CULL_FACE, (bits & R3dBitCullBack) != 0);
     glCullFace(GL_FRONT);
     glShadeModel((bits & R3dBitGouraud) != 0 ? GL_SMOOTH : GL_FLAT);
-    Scissor(context, format != 0 && (bits & R3dBitViewportClip) != 0);
+    Scissor(context, format != R3dFormatOverlay && (bits & R3dBitViewportClip) != 0);
 
     const GlVertex *vertices = state.draw.vertices.data();
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -237,10 +243,10 @@ void DrawBitmap(MesaState &state, MesaContext &context, const tf::Call &call,
     if (width == 0 || height == 0 || data.size == 0) return;
     const int32_t x = static_cast<int32_t>(v[f::kX]), y = static_cast<int32_t>(v[f::kY]);
     MakeCurrent(state, context);
-    if (v[f::kBitsPerPixel] == 1) {
+    if (v[f::kBitsPerPixel] == R3dMaskBitsPerPixel) {
         // glBitmap takes its rows bottom first from the raster position, the
         // renderer's rows run top first from (x, y): the rows go in turned.
-        const size_t rowBytes = static_cast<size_t>(width + 7) / 8;
+        const size_t rowBytes = static_cast<size_t>(tf::RowBytesUsed(width, R3dMaskBitsPerPixel));
         state.scratch.resize(rowBytes * static_cast<size_t>(height));
         for (int32_t row = 0; row < height; ++row)
             memcpy(&state.scratch[static_cast<size_t>(height - 1 - row) * rowBytes],
@@ -268,17 +274,17 @@ void Clear(MesaState &state, MesaContext &context, int64_t mask) {
                  static_cast<float>((c >> 8) & 0xFF) / 255.0f,
                  static_cast<float>((c >> 16) & 0xFF) / 255.0f, 1.0f);
     GLbitfield which = 0;
-    if ((mask & 1) != 0) which |= GL_COLOR_BUFFER_BIT;
-    if ((mask & 4) != 0) which |= GL_DEPTH_BUFFER_BIT;
+    if ((mask & R3dClearColourBuffer) != 0) which |= GL_COLOR_BUFFER_BIT;
+    if ((mask & R3dClearDepthBuffer) != 0) which |= GL_DEPTH_BUFFER_BIT;
     glClear(which);
 }
 
-void SetState(MesaState &state, MesaContext &context, int64_t code, uint32_t value) {
+void KeepState(MesaContext &context, int64_t code, uint32_t value) {
     switch (code) {
     case R3dEnableBits: context.bits |= value; break;
     case R3dDisableBits: context.bits &= ~value; break;
     case R3dBufferOption: {
-        const bool single = value == 1;
+        const bool single = value == R3dSingleBuffered;
         if (single == context.single) break;
         // Switching keeps the drawing buffer.
         if (!single) context.shown = context.draw;
@@ -298,20 +304,172 @@ void SetState(MesaState &state, MesaContext &context, int64_t code, uint32_t val
     case R3dViewportBottom: context.viewport[3] = static_cast<int32_t>(value); break;
     default: break;
     }
-    (void)state;
+}
+
+// One handler per call kind, named as the kind in the list of calls, for
+// the calls that succeeded in the recording; true at a frame mark.
+namespace drawn {
+
+bool CreateRC(MesaReplay &replay, const tf::TraceCall &traced, MesaFrame *) {
+    namespace f = tf::create_rc;
+    const int64_t *v = traced.call.values;
+    if (v[f::kResult] == 0) return false;
+    Make(replay, traced.index, static_cast<uint32_t>(v[f::kResult]),
+         static_cast<int32_t>(v[f::kWidth]), static_cast<int32_t>(v[f::kHeight]),
+         v[f::kOption] == R3dSingleBuffered);
+    return false;
+}
+
+bool DeleteRC(MesaReplay &replay, const tf::TraceCall &traced, MesaFrame *) {
+    namespace f = tf::delete_rc;
+    const int64_t *v = traced.call.values;
+    if (v[f::kResult] == R3dOk) DestroyContext(replay, static_cast<uint32_t>(v[f::kContext]));
+    return false;
+}
+
+bool SetState(MesaReplay &replay, const tf::TraceCall &traced, MesaFrame *) {
+    namespace f = tf::set_state;
+    const int64_t *v = traced.call.values;
+    MesaContext *context = Find(*replay.state, v[f::kContext]);
+    if (context != nullptr && v[f::kResult] == R3dOk)
+        KeepState(*context, v[f::kCode], static_cast<uint32_t>(v[f::kValue]));
+    return false;
+}
+
+// Reading the state changes nothing to draw.
+bool GetState(MesaReplay &, const tf::TraceCall &, MesaFrame *) { return false; }
+
+bool Primitive(MesaReplay &replay, const tf::TraceCall &traced, MesaFrame *) {
+    namespace f = tf::primitive;
+    const int64_t *v = traced.call.values;
+    MesaContext *context = Find(*replay.state, v[f::kContext]);
+    if (context != nullptr && v[f::kResult] == R3dOk && v[f::kData] != 0)
+        DrawPrimitive(*replay.state, *context, traced.call,
+                      tf::TraceBlob(replay.reader, v[f::kData]));
+    return false;
+}
+
+bool Bitmap(MesaReplay &replay, const tf::TraceCall &traced, MesaFrame *) {
+    namespace f = tf::bitmap;
+    const int64_t *v = traced.call.values;
+    MesaContext *context = Find(*replay.state, v[f::kContext]);
+    if (context != nullptr && v[f::kResult] == R3dOk && v[f::kData] != 0)
+        DrawBitmap(*replay.state, *context, traced.call, tf::TraceBlob(replay.reader, v[f::kData]));
+    return false;
+}
+
+bool ClearBuffers(MesaReplay &replay, const tf::TraceCall &traced, MesaFrame *) {
+    namespace f = tf::clear_buffers;
+    const int64_t *v = traced.call.values;
+    MesaContext *context = Find(*replay.state, v[f::kContext]);
+    if (context != nullptr && v[f::kResult] == R3dOk) Clear(*replay.state, *context, v[f::kMask]);
+    return false;
+}
+
+bool SwapBuffers(MesaReplay &replay, const tf::TraceCall &traced, MesaFrame *frame) {
+    namespace f = tf::swap_buffers;
+    MesaState &state = *replay.state;
+    MesaContext *context = Find(state, traced.call.values[f::kContext]);
+    if (context == nullptr || !tf::IsFrameMark(traced.call)) return false;
+    MakeCurrent(state, *context);
+    glFinish();
+    if (!context->single) {
+        // The two buffers change places; the new back holds the frame
+        // before last, as the renderer's does.
+        context->draw.swap(context->shown);
+        state.bound = nullptr;
+    }
+    frame->readBack = false;
+    frame->rgba = context->single ? context->draw.data() : context->shown.data();
+    frame->width = context->width;
+    frame->height = context->height;
+    return true;
+}
+
+bool GetBuffers(MesaReplay &replay, const tf::TraceCall &traced, MesaFrame *frame) {
+    namespace f = tf::get_buffers;
+    MesaState &state = *replay.state;
+    MesaContext *context = Find(state, traced.call.values[f::kContext]);
+    if (context == nullptr || !tf::IsFrameMark(traced.call)) return false;
+    MakeCurrent(state, *context);
+    glFinish();
+    frame->readBack = true;
+    frame->rgba = context->draw.data();
+    frame->width = context->width;
+    frame->height = context->height;
+    return true;
+}
+
+bool NewTexture(MesaReplay &replay, const tf::TraceCall &traced, MesaFrame *) {
+    namespace f = tf::new_texture;
+    MesaState &state = *replay.state;
+    const int64_t *v = traced.call.values;
+    if (v[f::kResult] == 0 || !PowerOfTwo(v[f::kWidth]) || !PowerOfTwo(v[f::kHeight])) return false;
+    const uint32_t recorded = static_cast<uint32_t>(v[f::kResult]);
+    if (!TakeTexture(replay.budget, traced.index, recorded, v[f::kWidth], v[f::kHeight]))
+        return false;
+    CurrentFor(state, v[f::kContext]);
+    // A crafted trace can name a live handle again.
+    auto old = state.textures.find(recorded);
+    if (old != state.textures.end()) {
+        glDeleteTextures(1, &old->second);
+        state.textures.erase(old);
+    }
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    const size_t bytes = static_cast<size_t>(v[f::kWidth]) * static_cast<size_t>(v[f::kHeight]) * 4;
+    state.scratch.assign(bytes, 0); // texels start transparent black
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(v[f::kWidth]),
+                 static_cast<GLsizei>(v[f::kHeight]), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 state.scratch.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    state.textures[recorded] = name;
+    return false;
+}
+
+bool LoadTexture(MesaReplay &replay, const tf::TraceCall &traced, MesaFrame *) {
+    namespace f = tf::load_texture;
+    MesaState &state = *replay.state;
+    const int64_t *v = traced.call.values;
+    auto texture = state.textures.find(static_cast<uint32_t>(v[f::kTexture]));
+    if (texture == state.textures.end() || v[f::kResult] != R3dOk || v[f::kData] == 0) return false;
+    CurrentFor(state, v[f::kContext]);
+    glBindTexture(GL_TEXTURE_2D, texture->second);
+    // Rows top first: row 0 covers v in [0, 1/h), as GL's row 0 covers t.
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(v[f::kWidth]),
+                    static_cast<GLsizei>(v[f::kHeight]), GL_RGBA, GL_UNSIGNED_BYTE,
+                    tf::TraceBlob(replay.reader, v[f::kData]).bytes);
+    return false;
+}
+
+bool FreeTexture(MesaReplay &replay, const tf::TraceCall &traced, MesaFrame *) {
+    namespace f = tf::free_texture;
+    MesaState &state = *replay.state;
+    const int64_t *v = traced.call.values;
+    auto texture = state.textures.find(static_cast<uint32_t>(v[f::kTexture]));
+    if (texture == state.textures.end() || v[f::kResult] != R3dOk) return false;
+    CurrentFor(state, v[f::kContext]);
+    glDeleteTextures(1, &texture->second);
+    state.textures.erase(texture);
+    ReleaseTexture(replay.budget, static_cast<uint32_t>(v[f::kTexture]));
+    return false;
 }
 
 // A context open before the trace began: made at its size and state, its
 // buffers loaded as recorded (depth through the depth test's always pass).
-void SeeContext(MesaReplay &replay, const tf::TraceCall &traced) {
+bool ContextSeen(MesaReplay &replay, const tf::TraceCall &traced, MesaFrame *) {
     namespace f = tf::context_seen;
     MesaState &state = *replay.state;
     const tf::Call &call = traced.call;
     const int64_t *v = call.values;
-    MesaContext *context = Make(replay, traced.index, static_cast<uint32_t>(v[f::kContext]),
-                                static_cast<int32_t>(v[f::kWidth]),
-                                static_cast<int32_t>(v[f::kHeight]), v[f::kBufferOption] == 1);
-    if (context == nullptr) return;
+    MesaContext *context =
+        Make(replay, traced.index, static_cast<uint32_t>(v[f::kContext]),
+             static_cast<int32_t>(v[f::kWidth]), static_cast<int32_t>(v[f::kHeight]),
+             v[f::kBufferOption] == R3dSingleBuffered);
+    if (context == nullptr) return false;
     context->bits = static_cast<uint32_t>(v[f::kBits]);
     context->depthFunction = static_cast<uint32_t>(v[f::kDepthFunction]);
     context->sourceBlend = static_cast<uint32_t>(v[f::kSourceBlend]);
@@ -348,136 +506,27 @@ void SeeContext(MesaReplay &replay, const tf::TraceCall &traced) {
         glPixelZoom(1.0f, 1.0f);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
+    return false;
 }
 
-// One call that succeeded in the recording; true at a frame mark.
+} // namespace drawn
+
+using CallDraw = bool (*)(MesaReplay &, const tf::TraceCall &, MesaFrame *);
+
+// Indexed by CallSlot(kind), made from the list of calls: a kind with no
+// handler in drawn stops the build.
+constexpr CallDraw kCallDraws[] = {
+#define R3DTRACE_DRAW(Kind, number, shownName, fields, FIELDS) &drawn::Kind,
+    R3D_TRACE_CALLS(R3DTRACE_DRAW)
+#undef R3DTRACE_DRAW
+};
+static_assert(std::size(kCallDraws) == tf::kCallKindCount);
+
+// One call; true at a frame mark.
 bool ReplayCall(MesaReplay &replay, const tf::TraceCall &traced, MesaFrame *frame) {
-    MesaState &state = *replay.state;
-    const tf::Call &call = traced.call;
-    const int64_t *v = call.values;
-    switch (call.kind) {
-    case tf::CallKind::Blob:
-    case tf::CallKind::GetState: break;
-    case tf::CallKind::CreateRC: {
-        namespace f = tf::create_rc;
-        if (v[f::kResult] == 0) break;
-        Make(replay, traced.index, static_cast<uint32_t>(v[f::kResult]),
-             static_cast<int32_t>(v[f::kWidth]), static_cast<int32_t>(v[f::kHeight]),
-             v[f::kOption] == 1);
-        break;
-    }
-    case tf::CallKind::DeleteRC: {
-        if (v[tf::delete_rc::kResult] != 0) break;
-        DestroyContext(replay, static_cast<uint32_t>(v[0]));
-        break;
-    }
-    case tf::CallKind::SetState: {
-        namespace f = tf::set_state;
-        MesaContext *context = Find(state, v[0]);
-        if (context != nullptr && v[f::kResult] == 0)
-            SetState(state, *context, v[f::kCode], static_cast<uint32_t>(v[f::kValue]));
-        break;
-    }
-    case tf::CallKind::Primitive: {
-        namespace f = tf::primitive;
-        MesaContext *context = Find(state, v[0]);
-        if (context != nullptr && v[f::kResult] == 0 && v[f::kData] != 0)
-            DrawPrimitive(state, *context, call, tf::TraceBlob(replay.reader, v[f::kData]));
-        break;
-    }
-    case tf::CallKind::Bitmap: {
-        namespace f = tf::bitmap;
-        MesaContext *context = Find(state, v[0]);
-        if (context != nullptr && v[f::kResult] == 0 && v[f::kData] != 0)
-            DrawBitmap(state, *context, call, tf::TraceBlob(replay.reader, v[f::kData]));
-        break;
-    }
-    case tf::CallKind::ClearBuffers: {
-        namespace f = tf::clear_buffers;
-        MesaContext *context = Find(state, v[0]);
-        if (context != nullptr && v[f::kResult] == 0) Clear(state, *context, v[f::kMask]);
-        break;
-    }
-    case tf::CallKind::SwapBuffers: {
-        MesaContext *context = Find(state, v[0]);
-        if (context == nullptr || !tf::IsFrameMark(call)) break;
-        MakeCurrent(state, *context);
-        glFinish();
-        if (!context->single) {
-            // The two buffers change places; the new back holds the frame
-            // before last, as the renderer's does.
-            context->draw.swap(context->shown);
-            state.bound = nullptr;
-        }
-        frame->readBack = false;
-        frame->rgba = context->single ? context->draw.data() : context->shown.data();
-        frame->width = context->width;
-        frame->height = context->height;
-        return true;
-    }
-    case tf::CallKind::GetBuffers: {
-        MesaContext *context = Find(state, v[0]);
-        if (context == nullptr || !tf::IsFrameMark(call)) break;
-        MakeCurrent(state, *context);
-        glFinish();
-        frame->readBack = true;
-        frame->rgba = context->draw.data();
-        frame->width = context->width;
-        frame->height = context->height;
-        return true;
-    }
-    case tf::CallKind::NewTexture: {
-        namespace f = tf::new_texture;
-        if (v[f::kResult] == 0 || !PowerOfTwo(v[f::kWidth]) || !PowerOfTwo(v[f::kHeight])) break;
-        const uint32_t recorded = static_cast<uint32_t>(v[f::kResult]);
-        if (!TakeTexture(replay.budget, traced.index, recorded, v[f::kWidth], v[f::kHeight])) break;
-        CurrentFor(state, v[0]);
-        // A crafted trace can name a live handle again.
-        auto old = state.textures.find(recorded);
-        if (old != state.textures.end()) {
-            glDeleteTextures(1, &old->second);
-            state.textures.erase(old);
-        }
-        GLuint name = 0;
-        glGenTextures(1, &name);
-        glBindTexture(GL_TEXTURE_2D, name);
-        const size_t bytes =
-            static_cast<size_t>(v[f::kWidth]) * static_cast<size_t>(v[f::kHeight]) * 4;
-        state.scratch.assign(bytes, 0); // texels start transparent black
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(v[f::kWidth]),
-                     static_cast<GLsizei>(v[f::kHeight]), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     state.scratch.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        state.textures[recorded] = name;
-        break;
-    }
-    case tf::CallKind::LoadTexture: {
-        namespace f = tf::load_texture;
-        auto texture = state.textures.find(static_cast<uint32_t>(v[f::kTexture]));
-        if (texture == state.textures.end() || v[f::kResult] != 0 || v[f::kData] == 0) break;
-        CurrentFor(state, v[0]);
-        glBindTexture(GL_TEXTURE_2D, texture->second);
-        // Rows top first: row 0 covers v in [0, 1/h), as GL's row 0 covers t.
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(v[f::kWidth]),
-                        static_cast<GLsizei>(v[f::kHeight]), GL_RGBA, GL_UNSIGNED_BYTE,
-                        tf::TraceBlob(replay.reader, v[f::kData]).bytes);
-        break;
-    }
-    case tf::CallKind::FreeTexture: {
-        namespace f = tf::free_texture;
-        auto texture = state.textures.find(static_cast<uint32_t>(v[f::kTexture]));
-        if (texture == state.textures.end() || v[f::kResult] != 0) break;
-        CurrentFor(state, v[0]);
-        glDeleteTextures(1, &texture->second);
-        state.textures.erase(texture);
-        ReleaseTexture(replay.budget, static_cast<uint32_t>(v[f::kTexture]));
-        break;
-    }
-    case tf::CallKind::ContextSeen: SeeContext(replay, traced); break;
-    }
-    return false;
+    // A data block is no call.
+    if (tf::LayoutOf(traced.call.kind) == nullptr) return false;
+    return kCallDraws[tf::CallSlot(traced.call.kind)](replay, traced, frame);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <GL/gl.h>
 
+#include "r3d.h"
+
 namespace r3dtrace {
 namespace {
 
@@ -24,11 +26,13 @@ struct FormatLayout {
 
 bool LayoutOfFormat(int32_t format, FormatLayout *layout) {
     switch (format) {
-    case 0: *layout = {12, -1, -1}; return true;
-    case 1: *layout = {12, -1, -1}; return true;
-    case 3: *layout = {28, 3, -1}; return true;
-    case 5: *layout = {24, -1, 3}; return true;
-    case 7: *layout = {40, 6, 3}; return true; // x y z w u v r g b a
+    case R3dFormatOverlay: *layout = {R3dFormatOverlayBytes, -1, -1}; return true;
+    case R3dFormatPosition: *layout = {R3dFormatPositionBytes, -1, -1}; return true;
+    case R3dFormatPositionColour: *layout = {R3dFormatPositionColourBytes, 3, -1}; return true;
+    case R3dFormatPositionTexture: *layout = {R3dFormatPositionTextureBytes, -1, 3}; return true;
+    case R3dFormatPositionTextureColour: // x y z w u v r g b a
+        *layout = {R3dFormatPositionTextureColourBytes, 6, 3};
+        return true;
     default: return false;
     }
 }
@@ -38,7 +42,7 @@ float Clamped(float value) { return value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : 
 GlVertex VertexAt(const uint8_t *at, int32_t format, const FormatLayout &layout,
                   uint32_t drawColour, bool perspective) {
     GlVertex vertex{};
-    if (format == 0) {
+    if (format == R3dFormatOverlay) {
         int32_t fixed[3];
         memcpy(fixed, at, sizeof fixed);
         vertex.x = static_cast<float>(fixed[0]) / 65536.0f;
@@ -82,12 +86,12 @@ GlVertex VertexAt(const uint8_t *at, int32_t format, const FormatLayout &layout,
 
 bool CountFits(int32_t primitive, uint32_t count) {
     switch (primitive) {
-    case 4: return count >= 1;
-    case 5: return count >= 2 && count % 2 == 0;
-    case 6: return count >= 2;
-    case 7: return count >= 3 && count % 3 == 0;
-    case 9: return count >= 3;
-    case 10: return count >= 4 && count % 4 == 0;
+    case R3dPoints: return count >= 1;
+    case R3dLineList: return count >= 2 && count % 2 == 0;
+    case R3dLineStrip: return count >= 2;
+    case R3dTriangle: return count >= 3 && count % 3 == 0;
+    case R3dPolygon: return count >= 3;
+    case R3dQuad: return count >= 4 && count % 4 == 0;
     default: return false;
     }
 }
@@ -108,16 +112,16 @@ bool TranslatePrimitive(int32_t primitive, int32_t format, const uint8_t *data, 
                      layout, drawColour, perspective);
     out->indices.clear();
     switch (primitive) {
-    case 4: out->mode = GL_POINTS; break;
-    case 5: out->mode = GL_LINES; break;
-    case 6: out->mode = GL_LINE_STRIP; break;
-    case 7: out->mode = GL_TRIANGLES; break;
-    case 9:
+    case R3dPoints: out->mode = GL_POINTS; break;
+    case R3dLineList: out->mode = GL_LINES; break;
+    case R3dLineStrip: out->mode = GL_LINE_STRIP; break;
+    case R3dTriangle: out->mode = GL_TRIANGLES; break;
+    case R3dPolygon:
         out->mode = GL_TRIANGLES;
         for (uint32_t i = 1; i + 1 < count; ++i)
             out->indices.insert(out->indices.end(), {0, i, i + 1});
         return true;
-    case 10:
+    case R3dQuad:
         out->mode = GL_TRIANGLES;
         for (uint32_t q = 0; q < count; q += 4)
             out->indices.insert(out->indices.end(), {q, q + 1, q + 2, q, q + 2, q + 3});

@@ -5,8 +5,11 @@
 
 #include <string.h>
 
+#include <iterator>
+
 #include "call_text.h"
 #include "platform/renderer/offscreen.h"
+#include "platform/trace/row_bytes.h"
 #include "platform/trace/trace_hash.h"
 
 namespace r3dtrace {
@@ -80,12 +83,245 @@ void Compare(Replay &replay, const tf::TraceCall &call, int64_t recorded, int64_
     Differ(replay, text);
 }
 
-void SeeContext(Replay &replay, const tf::TraceCall &traced) {
+// One handler per call kind, named as the kind in the list of calls; true
+// when the call was a frame mark, with the frame filled in.
+namespace replayed {
+
+bool CreateRC(Replay &replay, const tf::TraceCall &traced, ReplayFrame *) {
+    namespace f = tf::create_rc;
+    const int64_t *v = traced.call.values;
+    if (v[f::kResult] == 0) return false;
+    const uint32_t recorded = static_cast<uint32_t>(v[f::kResult]);
+    if (!TakeContext(replay.budget, traced.index, recorded, v[f::kWidth], v[f::kHeight]))
+        return false;
+    DropContext(replay, recorded);
+    R3dContext made = r3d::CreateOffscreenContext(static_cast<int32_t>(v[f::kWidth]),
+                                                  static_cast<int32_t>(v[f::kHeight]),
+                                                  static_cast<int32_t>(v[f::kOption]));
+    if (made == 0) {
+        ReleaseContext(replay.budget, recorded);
+        Differ(replay, "call " + std::to_string(traced.index) + ": the context of " +
+                           CallText(replay.reader, traced.call) + " could not be made again");
+        return false;
+    }
+    if (replay.threads > 0) r3d::SetRenderThreads(made, replay.threads);
+    replay.contexts[recorded] = {made, static_cast<int32_t>(v[f::kWidth]),
+                                 static_cast<int32_t>(v[f::kHeight])};
+    return false;
+}
+
+bool DeleteRC(Replay &replay, const tf::TraceCall &traced, ReplayFrame *) {
+    namespace f = tf::delete_rc;
+    const int64_t *v = traced.call.values;
+    int32_t result = R3dDeleteRC(MapContext(replay, v[f::kContext]));
+    Compare(replay, traced, v[f::kResult], result);
+    if (result == R3dOk) {
+        replay.contexts.erase(static_cast<uint32_t>(v[f::kContext]));
+        ReleaseContext(replay.budget, static_cast<uint32_t>(v[f::kContext]));
+    }
+    return false;
+}
+
+bool SetState(Replay &replay, const tf::TraceCall &traced, ReplayFrame *) {
+    namespace f = tf::set_state;
+    const int64_t *v = traced.call.values;
+    uint32_t value = static_cast<uint32_t>(v[f::kValue]);
+    if (v[f::kCode] == R3dTextureHandle) value = MapTexture(replay, value);
+    int32_t result =
+        R3dSetState(MapContext(replay, v[f::kContext]), static_cast<uint16_t>(v[f::kCode]), value);
+    Compare(replay, traced, v[f::kResult], result);
+    return false;
+}
+
+bool GetState(Replay &replay, const tf::TraceCall &traced, ReplayFrame *) {
+    namespace f = tf::get_state;
+    const int64_t *v = traced.call.values;
+    uint32_t result =
+        R3dGetState(MapContext(replay, v[f::kContext]), static_cast<int32_t>(v[f::kWhich]));
+    Compare(replay, traced, v[f::kResult], result);
+    return false;
+}
+
+bool Primitive(Replay &replay, const tf::TraceCall &traced, ReplayFrame *) {
+    namespace f = tf::primitive;
+    const int64_t *v = traced.call.values;
+    const void *vertices = nullptr;
+    int32_t stride = static_cast<int32_t>(v[f::kStride]);
+    if (v[f::kData] != 0) {
+        vertices = Aligned(replay, v[f::kData]);
+        stride = tf::VertexBytes(v[f::kFormat]);
+    } else if (v[f::kVertices] != 0) {
+        return false;
+    }
+    int32_t result = R3dPrimitive(
+        MapContext(replay, v[f::kContext]), static_cast<int32_t>(v[f::kPrimitive]),
+        static_cast<int32_t>(v[f::kFormat]), static_cast<uint16_t>(v[f::kCount]), stride, vertices);
+    Compare(replay, traced, v[f::kResult], result);
+    return false;
+}
+
+bool Bitmap(Replay &replay, const tf::TraceCall &traced, ReplayFrame *) {
+    namespace f = tf::bitmap;
+    const int64_t *v = traced.call.values;
+    const void *bits = nullptr;
+    int32_t rowBytes = static_cast<int32_t>(v[f::kRowBytes]);
+    if (v[f::kData] != 0) {
+        // The trace kept only the bytes each row uses, row after row.
+        bits = Aligned(replay, v[f::kData]);
+        rowBytes = static_cast<int32_t>(tf::RowBytesUsed(v[f::kWidth], v[f::kBitsPerPixel]));
+    } else if (v[f::kBits] != 0) {
+        return false;
+    }
+    int32_t result = R3dBitmap(
+        MapContext(replay, v[f::kContext]), static_cast<int32_t>(v[f::kReserved0]),
+        static_cast<int32_t>(v[f::kBitsPerPixel]), static_cast<uint16_t>(v[f::kWidth]),
+        static_cast<uint16_t>(v[f::kHeight]), rowBytes, static_cast<int32_t>(v[f::kReserved1]),
+        static_cast<int32_t>(v[f::kReserved2]), static_cast<int32_t>(v[f::kX]),
+        static_cast<int32_t>(v[f::kY]), static_cast<int32_t>(v[f::kReserved3]), bits);
+    Compare(replay, traced, v[f::kResult], result);
+    return false;
+}
+
+bool ClearBuffers(Replay &replay, const tf::TraceCall &traced, ReplayFrame *) {
+    namespace f = tf::clear_buffers;
+    const int64_t *v = traced.call.values;
+    int32_t result =
+        R3dClearBuffers(MapContext(replay, v[f::kContext]), static_cast<int32_t>(v[f::kMask]));
+    Compare(replay, traced, v[f::kResult], result);
+    return false;
+}
+
+bool SwapBuffers(Replay &replay, const tf::TraceCall &traced, ReplayFrame *frame) {
+    namespace f = tf::swap_buffers;
+    const tf::Call &call = traced.call;
+    const int64_t *v = call.values;
+    const ReplayContext *made = FindContext(replay, v[f::kContext]);
+    R3dContext context = made != nullptr ? made->handle : 0;
+    int32_t result = R3dSwapBuffers(context, static_cast<int32_t>(v[f::kWhich]));
+    // An off-screen context presents nowhere, so the window's refusal
+    // cannot happen again.
+    if (!(v[f::kResult] == R3dErrorPresent && result == R3dOk))
+        Compare(replay, traced, v[f::kResult], result);
+    if (!tf::IsFrameMark(call)) return false;
+    const uint32_t *pixels = made != nullptr ? r3d::ShownFrame(context) : nullptr;
+    if (pixels == nullptr) return false;
+    // The frame is the replayed context's: the record's size is only
+    // what the recording said, and a crafted one can say anything.
+    frame->readBack = false;
+    frame->width = made->width;
+    frame->height = made->height;
+    frame->recordedWidth = static_cast<int32_t>(v[f::kWidth]);
+    frame->recordedHeight = static_cast<int32_t>(v[f::kHeight]);
+    frame->pixels = pixels;
+    frame->recordedHash = static_cast<uint64_t>(v[f::kFrame]);
+    frame->replayedHash = replay.checkFrames
+                              ? tf::HashBytes(pixels, static_cast<size_t>(frame->width) *
+                                                          static_cast<size_t>(frame->height) * 4)
+                              : frame->recordedHash;
+    return true;
+}
+
+bool GetBuffers(Replay &replay, const tf::TraceCall &traced, ReplayFrame *frame) {
+    namespace f = tf::get_buffers;
+    const tf::Call &call = traced.call;
+    const int64_t *v = call.values;
+    FrameBufferInfo info{};
+    R3dContext context = MapContext(replay, v[f::kContext]);
+    int32_t result =
+        R3dGetBuffers(context, v[f::kInfo] != 0 ? &info : nullptr,
+                      static_cast<int32_t>(v[f::kWhat]), static_cast<int32_t>(v[f::kFlags]));
+    Compare(replay, traced, v[f::kResult], result);
+    if (!tf::IsFrameMark(call) || result == 0) return false;
+    if (info.width != v[f::kWidth] || info.height != v[f::kHeight] || info.pitch != v[f::kPitch] ||
+        info.bitsPerPixel != v[f::kBitsPerPixel]) {
+        Differ(replay, "call " + std::to_string(traced.index) +
+                           ": the frame read back is described otherwise");
+        return false;
+    }
+    frame->readBack = true;
+    frame->width = info.width;
+    frame->height = info.height;
+    frame->recordedWidth = info.width;
+    frame->recordedHeight = info.height;
+    frame->pixels = static_cast<const uint32_t *>(info.pixels);
+    frame->recordedHash = static_cast<uint64_t>(v[f::kFrame]);
+    frame->replayedHash = replay.checkFrames
+                              ? tf::HashBytes(info.pixels, static_cast<size_t>(info.width) *
+                                                               static_cast<size_t>(info.height) * 4)
+                              : frame->recordedHash;
+    return true;
+}
+
+bool NewTexture(Replay &replay, const tf::TraceCall &traced, ReplayFrame *) {
+    namespace f = tf::new_texture;
+    const int64_t *v = traced.call.values;
+    const uint32_t recorded = static_cast<uint32_t>(v[f::kResult]);
+    // A texture the recording did not get is made only to compare the
+    // result, and freed at once; it is accounted under handle 0.
+    if (!TakeTexture(replay.budget, traced.index, recorded, v[f::kWidth], v[f::kHeight]))
+        return false;
+    const R3dContext context = MapContext(replay, v[f::kContext]);
+    if (recorded != 0) {
+        // A crafted trace can name a live handle again.
+        auto old = replay.textures.find(recorded);
+        if (old != replay.textures.end()) {
+            R3dFreeTexture(context, old->second);
+            replay.textures.erase(old);
+        }
+    }
+    R3dTexture made = R3dNewTexture(
+        context, static_cast<int32_t>(v[f::kReserved]), static_cast<int32_t>(v[f::kBitsPerPixel]),
+        static_cast<int32_t>(v[f::kWidth]), static_cast<int32_t>(v[f::kHeight]));
+    if (made != 0 && recorded != 0)
+        replay.textures[recorded] = made;
+    else if (made != 0)
+        R3dFreeTexture(context, made);
+    if (made == 0 || recorded == 0) ReleaseTexture(replay.budget, recorded);
+    Compare(replay, traced, v[f::kResult] != 0, made != 0);
+    return false;
+}
+
+bool LoadTexture(Replay &replay, const tf::TraceCall &traced, ReplayFrame *) {
+    namespace f = tf::load_texture;
+    const int64_t *v = traced.call.values;
+    const void *pixels = nullptr;
+    int32_t pitch = static_cast<int32_t>(v[f::kPitch]);
+    if (v[f::kData] != 0) {
+        // The trace kept the rows of texels back to back.
+        pixels = Aligned(replay, v[f::kData]);
+        pitch = static_cast<int32_t>(tf::RowBytesUsed(v[f::kWidth], R3dColourBitsPerPixel));
+    } else if (v[f::kPixels] != 0) {
+        return false;
+    }
+    int32_t result = R3dLoadTexture(
+        MapContext(replay, v[f::kContext]), static_cast<int32_t>(v[f::kSourceBits]),
+        static_cast<int32_t>(v[f::kTextureBits]), static_cast<int32_t>(v[f::kReserved0]),
+        static_cast<int32_t>(v[f::kWidth]), static_cast<int32_t>(v[f::kHeight]), pitch,
+        MapTexture(replay, v[f::kTexture]), static_cast<int32_t>(v[f::kReserved1]), pixels);
+    Compare(replay, traced, v[f::kResult], result);
+    return false;
+}
+
+bool FreeTexture(Replay &replay, const tf::TraceCall &traced, ReplayFrame *) {
+    namespace f = tf::free_texture;
+    const int64_t *v = traced.call.values;
+    int32_t result =
+        R3dFreeTexture(MapContext(replay, v[f::kContext]), MapTexture(replay, v[f::kTexture]));
+    Compare(replay, traced, v[f::kResult], result);
+    if (result == R3dOk) {
+        replay.textures.erase(static_cast<uint32_t>(v[f::kTexture]));
+        ReleaseTexture(replay.budget, static_cast<uint32_t>(v[f::kTexture]));
+    }
+    return false;
+}
+
+bool ContextSeen(Replay &replay, const tf::TraceCall &traced, ReplayFrame *) {
     namespace f = tf::context_seen;
     const tf::Call &call = traced.call;
     const int64_t *v = call.values;
     uint32_t recorded = static_cast<uint32_t>(v[f::kContext]);
-    if (!TakeContext(replay.budget, traced.index, recorded, v[f::kWidth], v[f::kHeight])) return;
+    if (!TakeContext(replay.budget, traced.index, recorded, v[f::kWidth], v[f::kHeight]))
+        return false;
     DropContext(replay, recorded);
     R3dContext made = r3d::CreateOffscreenContext(static_cast<int32_t>(v[f::kWidth]),
                                                   static_cast<int32_t>(v[f::kHeight]),
@@ -93,7 +329,7 @@ void SeeContext(Replay &replay, const tf::TraceCall &traced) {
     if (made == 0) {
         ReleaseContext(replay.budget, recorded);
         Differ(replay, "context " + std::to_string(recorded) + " could not be made again");
-        return;
+        return false;
     }
     if (replay.threads > 0) r3d::SetRenderThreads(made, replay.threads);
     replay.contexts[recorded] = {made, static_cast<int32_t>(v[f::kWidth]),
@@ -124,219 +360,31 @@ void SeeContext(Replay &replay, const tf::TraceCall &traced) {
     r3d::LoadContextBuffers(made, copy(v[f::kDrawBuffer], draw), copy(v[f::kShownBuffer], shown),
                             copy(v[f::kDepthBuffer], depth));
     if (replay.pending && replay.pendingContext == recorded) replay.pending = false;
+    return false;
 }
+
+} // namespace replayed
+
+using CallReplay = bool (*)(Replay &, const tf::TraceCall &, ReplayFrame *);
+
+// Indexed by CallSlot(kind), made from the list of calls: a kind with no
+// handler in replayed stops the build.
+constexpr CallReplay kCallReplays[] = {
+#define R3DTRACE_REPLAY(Kind, number, shownName, fields, FIELDS) &replayed::Kind,
+    R3D_TRACE_CALLS(R3DTRACE_REPLAY)
+#undef R3DTRACE_REPLAY
+};
+static_assert(std::size(kCallReplays) == tf::kCallKindCount);
 
 // One call; true when it was a frame mark, with the frame filled in.
 bool ReplayCall(Replay &replay, const tf::TraceCall &traced, ReplayFrame *frame) {
-    const tf::Call &call = traced.call;
-    const int64_t *v = call.values;
-    if (replay.pending && call.kind != tf::CallKind::ContextSeen) {
+    if (replay.pending && traced.call.kind != tf::CallKind::ContextSeen) {
         replay.pending = false;
         Differ(replay, replay.pendingText);
     }
-    switch (call.kind) {
-    case tf::CallKind::Blob: break;
-    case tf::CallKind::CreateRC: {
-        namespace f = tf::create_rc;
-        if (v[f::kResult] == 0) break;
-        const uint32_t recorded = static_cast<uint32_t>(v[f::kResult]);
-        if (!TakeContext(replay.budget, traced.index, recorded, v[f::kWidth], v[f::kHeight])) break;
-        DropContext(replay, recorded);
-        R3dContext made = r3d::CreateOffscreenContext(static_cast<int32_t>(v[f::kWidth]),
-                                                      static_cast<int32_t>(v[f::kHeight]),
-                                                      static_cast<int32_t>(v[f::kOption]));
-        if (made == 0) {
-            ReleaseContext(replay.budget, recorded);
-            Differ(replay, "call " + std::to_string(traced.index) + ": the context of " +
-                               CallText(replay.reader, call) + " could not be made again");
-            break;
-        }
-        if (replay.threads > 0) r3d::SetRenderThreads(made, replay.threads);
-        replay.contexts[recorded] = {made, static_cast<int32_t>(v[f::kWidth]),
-                                     static_cast<int32_t>(v[f::kHeight])};
-        break;
-    }
-    case tf::CallKind::DeleteRC: {
-        int32_t result = R3dDeleteRC(MapContext(replay, v[0]));
-        Compare(replay, traced, v[tf::delete_rc::kResult], result);
-        if (result == 0) {
-            replay.contexts.erase(static_cast<uint32_t>(v[0]));
-            ReleaseContext(replay.budget, static_cast<uint32_t>(v[0]));
-        }
-        break;
-    }
-    case tf::CallKind::SetState: {
-        namespace f = tf::set_state;
-        uint32_t value = static_cast<uint32_t>(v[f::kValue]);
-        if (v[f::kCode] == R3dTextureHandle) value = MapTexture(replay, value);
-        int32_t result =
-            R3dSetState(MapContext(replay, v[0]), static_cast<uint16_t>(v[f::kCode]), value);
-        Compare(replay, traced, v[f::kResult], result);
-        break;
-    }
-    case tf::CallKind::GetState: {
-        namespace f = tf::get_state;
-        uint32_t result = R3dGetState(MapContext(replay, v[0]), static_cast<int32_t>(v[f::kWhich]));
-        Compare(replay, traced, v[f::kResult], result);
-        break;
-    }
-    case tf::CallKind::Primitive: {
-        namespace f = tf::primitive;
-        const void *vertices = nullptr;
-        int32_t stride = static_cast<int32_t>(v[f::kStride]);
-        if (v[f::kData] != 0) {
-            vertices = Aligned(replay, v[f::kData]);
-            stride = tf::VertexBytes(v[f::kFormat]);
-        } else if (v[f::kVertices] != 0) {
-            break;
-        }
-        int32_t result =
-            R3dPrimitive(MapContext(replay, v[0]), static_cast<int32_t>(v[f::kPrimitive]),
-                         static_cast<int32_t>(v[f::kFormat]), static_cast<uint16_t>(v[f::kCount]),
-                         stride, vertices);
-        Compare(replay, traced, v[f::kResult], result);
-        break;
-    }
-    case tf::CallKind::Bitmap: {
-        namespace f = tf::bitmap;
-        const void *bits = nullptr;
-        int32_t rowBytes = static_cast<int32_t>(v[f::kRowBytes]);
-        if (v[f::kData] != 0) {
-            bits = Aligned(replay, v[f::kData]);
-            rowBytes = static_cast<int32_t>(v[f::kBitsPerPixel] == 1 ? (v[f::kWidth] + 7) / 8
-                                                                     : v[f::kWidth] * 4);
-        } else if (v[f::kBits] != 0) {
-            break;
-        }
-        int32_t result = R3dBitmap(
-            MapContext(replay, v[0]), static_cast<int32_t>(v[f::kReserved0]),
-            static_cast<int32_t>(v[f::kBitsPerPixel]), static_cast<uint16_t>(v[f::kWidth]),
-            static_cast<uint16_t>(v[f::kHeight]), rowBytes, static_cast<int32_t>(v[f::kReserved1]),
-            static_cast<int32_t>(v[f::kReserved2]), static_cast<int32_t>(v[f::kX]),
-            static_cast<int32_t>(v[f::kY]), static_cast<int32_t>(v[f::kReserved3]), bits);
-        Compare(replay, traced, v[f::kResult], result);
-        break;
-    }
-    case tf::CallKind::ClearBuffers: {
-        namespace f = tf::clear_buffers;
-        int32_t result =
-            R3dClearBuffers(MapContext(replay, v[0]), static_cast<int32_t>(v[f::kMask]));
-        Compare(replay, traced, v[f::kResult], result);
-        break;
-    }
-    case tf::CallKind::SwapBuffers: {
-        namespace f = tf::swap_buffers;
-        const ReplayContext *made = FindContext(replay, v[0]);
-        R3dContext context = made != nullptr ? made->handle : 0;
-        int32_t result = R3dSwapBuffers(context, static_cast<int32_t>(v[f::kWhich]));
-        // An off-screen context presents nowhere, so the window's refusal
-        // cannot happen again.
-        if (!(v[f::kResult] == -9 && result == 0)) Compare(replay, traced, v[f::kResult], result);
-        if (!tf::IsFrameMark(call)) break;
-        const uint32_t *pixels = made != nullptr ? r3d::ShownFrame(context) : nullptr;
-        if (pixels == nullptr) break;
-        // The frame is the replayed context's: the record's size is only
-        // what the recording said, and a crafted one can say anything.
-        frame->readBack = false;
-        frame->width = made->width;
-        frame->height = made->height;
-        frame->recordedWidth = static_cast<int32_t>(v[f::kWidth]);
-        frame->recordedHeight = static_cast<int32_t>(v[f::kHeight]);
-        frame->pixels = pixels;
-        frame->recordedHash = static_cast<uint64_t>(v[f::kFrame]);
-        frame->replayedHash =
-            replay.checkFrames ? tf::HashBytes(pixels, static_cast<size_t>(frame->width) *
-                                                           static_cast<size_t>(frame->height) * 4)
-                               : frame->recordedHash;
-        return true;
-    }
-    case tf::CallKind::GetBuffers: {
-        namespace f = tf::get_buffers;
-        FrameBufferInfo info{};
-        R3dContext context = MapContext(replay, v[0]);
-        int32_t result =
-            R3dGetBuffers(context, v[f::kInfo] != 0 ? &info : nullptr,
-                          static_cast<int32_t>(v[f::kWhat]), static_cast<int32_t>(v[f::kFlags]));
-        Compare(replay, traced, v[f::kResult], result);
-        if (!tf::IsFrameMark(call) || result == 0) break;
-        if (info.width != v[f::kWidth] || info.height != v[f::kHeight] ||
-            info.pitch != v[f::kPitch] || info.bitsPerPixel != v[f::kBitsPerPixel]) {
-            Differ(replay, "call " + std::to_string(traced.index) +
-                               ": the frame read back is described otherwise");
-            break;
-        }
-        frame->readBack = true;
-        frame->width = info.width;
-        frame->height = info.height;
-        frame->recordedWidth = info.width;
-        frame->recordedHeight = info.height;
-        frame->pixels = static_cast<const uint32_t *>(info.pixels);
-        frame->recordedHash = static_cast<uint64_t>(v[f::kFrame]);
-        frame->replayedHash =
-            replay.checkFrames
-                ? tf::HashBytes(info.pixels, static_cast<size_t>(info.width) *
-                                                 static_cast<size_t>(info.height) * 4)
-                : frame->recordedHash;
-        return true;
-    }
-    case tf::CallKind::NewTexture: {
-        namespace f = tf::new_texture;
-        const uint32_t recorded = static_cast<uint32_t>(v[f::kResult]);
-        // A texture the recording did not get is made only to compare the
-        // result, and freed at once; it is accounted under handle 0.
-        if (!TakeTexture(replay.budget, traced.index, recorded, v[f::kWidth], v[f::kHeight])) break;
-        if (recorded != 0) {
-            // A crafted trace can name a live handle again.
-            auto old = replay.textures.find(recorded);
-            if (old != replay.textures.end()) {
-                R3dFreeTexture(MapContext(replay, v[0]), old->second);
-                replay.textures.erase(old);
-            }
-        }
-        R3dTexture made =
-            R3dNewTexture(MapContext(replay, v[0]), static_cast<int32_t>(v[f::kReserved]),
-                          static_cast<int32_t>(v[f::kBitsPerPixel]),
-                          static_cast<int32_t>(v[f::kWidth]), static_cast<int32_t>(v[f::kHeight]));
-        if (made != 0 && recorded != 0)
-            replay.textures[recorded] = made;
-        else if (made != 0)
-            R3dFreeTexture(MapContext(replay, v[0]), made);
-        if (made == 0 || recorded == 0) ReleaseTexture(replay.budget, recorded);
-        Compare(replay, traced, v[f::kResult] != 0, made != 0);
-        break;
-    }
-    case tf::CallKind::LoadTexture: {
-        namespace f = tf::load_texture;
-        const void *pixels = nullptr;
-        int32_t pitch = static_cast<int32_t>(v[f::kPitch]);
-        if (v[f::kData] != 0) {
-            pixels = Aligned(replay, v[f::kData]);
-            pitch = static_cast<int32_t>(v[f::kWidth] * 4);
-        } else if (v[f::kPixels] != 0) {
-            break;
-        }
-        int32_t result = R3dLoadTexture(
-            MapContext(replay, v[0]), static_cast<int32_t>(v[f::kSourceBits]),
-            static_cast<int32_t>(v[f::kTextureBits]), static_cast<int32_t>(v[f::kReserved0]),
-            static_cast<int32_t>(v[f::kWidth]), static_cast<int32_t>(v[f::kHeight]), pitch,
-            MapTexture(replay, v[f::kTexture]), static_cast<int32_t>(v[f::kReserved1]), pixels);
-        Compare(replay, traced, v[f::kResult], result);
-        break;
-    }
-    case tf::CallKind::FreeTexture: {
-        namespace f = tf::free_texture;
-        int32_t result =
-            R3dFreeTexture(MapContext(replay, v[0]), MapTexture(replay, v[f::kTexture]));
-        Compare(replay, traced, v[f::kResult], result);
-        if (result == 0) {
-            replay.textures.erase(static_cast<uint32_t>(v[f::kTexture]));
-            ReleaseTexture(replay.budget, static_cast<uint32_t>(v[f::kTexture]));
-        }
-        break;
-    }
-    case tf::CallKind::ContextSeen: SeeContext(replay, traced); break;
-    }
-    return false;
+    // A data block is no call.
+    if (tf::LayoutOf(traced.call.kind) == nullptr) return false;
+    return kCallReplays[tf::CallSlot(traced.call.kind)](replay, traced, frame);
 }
 
 } // namespace
@@ -391,7 +439,7 @@ StepResult ReplayToFrame(Replay &replay, ReplayFrame *frame) {
 
 void EndReplay(Replay &replay) {
     // Textures belong to no context, but freeing one needs a live context.
-    R3dContext any = r3d::CreateOffscreenContext(1, 1, 1);
+    R3dContext any = r3d::CreateOffscreenContext(1, 1, R3dSingleBuffered);
     for (auto &[recorded, made] : replay.textures)
         R3dFreeTexture(any, made);
     R3dDeleteRC(any);

@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "driver/bindings/render_library.h"
 #include "platform/trace/trace_reader.h"
+#include "r3d.h"
 #include "replay_budget.h"
 
 namespace r3dtrace {

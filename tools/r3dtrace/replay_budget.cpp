@@ -6,20 +6,18 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "platform/renderer/api/context.h"
-#include "platform/renderer/pixels/texture.h"
+#include "r3d.h"
 
 namespace r3dtrace {
 namespace {
 
 uint64_t ContextPixels(int64_t width, int64_t height) {
-    if (width < 1 || height < 1 || width > r3d::kMaxFrameSide || height > r3d::kMaxFrameSide)
-        return 0;
+    if (width < 1 || height < 1 || width > R3dMaxFrameSide || height > R3dMaxFrameSide) return 0;
     return static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
 }
 
 bool TextureSide(int64_t side) {
-    return side >= 1 && side <= r3d::kMaxTextureSide && (side & (side - 1)) == 0;
+    return side >= 1 && side <= R3dMaxTextureSide && (side & (side - 1)) == 0;
 }
 
 uint64_t TextureTexels(int64_t width, int64_t height) {
