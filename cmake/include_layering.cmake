@@ -6,7 +6,9 @@
 # (channel -> images -> viewports -> polygons -> core, channel -> overlay ->
 # core). The build's include folders stop most wrong includes; this check
 # stops the rest (the driver's subsystems name each other by path from the
-# top of the tree, so its include folder reaches every file).
+# top of the tree, so its include folder reaches every file). No platform
+# file includes anything of the driver. Inside the renderer no files
+# include each other, directly or round a cycle.
 #
 # Included from the top CMakeLists.txt, it adds the target that runs the
 # check. Run as a script (cmake -DSOURCE_DIR=<tree> -P include_layering.cmake)
@@ -77,10 +79,11 @@ set(below_driver.channel driver.images driver.overlay ${below_driver.images})
 set(below_host r3ddrv_api hostsvc_api winsys_api)
 set(below_example.minimal_host r3ddrv_api hostsvc_api winsys_api)
 
-# Includes that wait for their owners to move to the public headers, as
-# "including file|included path" pairs.
-set(pending_includes
-  "platform/renderer/capture/trace.h|driver/bindings/render_library.h")
+# Inside these parts no files include each other, directly or round a
+# cycle; a source and the header of the same name count as one, so a file
+# whose source includes a header that includes the file's own header is a
+# cycle too.
+set(acyclic_parts platform.renderer)
 
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
   ${SOURCE_DIR}/include/*.h
@@ -90,6 +93,7 @@ file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
   ${SOURCE_DIR}/examples/*.h ${SOURCE_DIR}/examples/*.c)
 
 set(faults "")
+set(units "")
 foreach(source IN LISTS sources)
   layer_of(${source} from)
   if(from STREQUAL "")
@@ -116,7 +120,15 @@ foreach(source IN LISTS sources)
       continue()
     endif()
     layer_of(${target} to)
-    if(to STREQUAL from OR "${source}|${target}" IN_LIST pending_includes)
+    if(to STREQUAL from AND from IN_LIST acyclic_parts)
+      string(REGEX REPLACE "\\.[a-z]+$" "" from_unit ${source})
+      string(REGEX REPLACE "\\.[a-z]+$" "" to_unit ${target})
+      if(NOT from_unit STREQUAL to_unit)
+        list(APPEND units ${from_unit} ${to_unit})
+        list(APPEND includes_of_${from_unit} ${to_unit})
+      endif()
+    endif()
+    if(to STREQUAL from)
       continue()
     endif()
     if(to STREQUAL "" OR NOT to IN_LIST below_${from})
@@ -124,6 +136,49 @@ foreach(source IN LISTS sources)
     endif()
   endforeach()
 endforeach()
+
+# Units that include nothing left are taken away until none is; any left
+# over lie on a cycle or lead into one. From one of them, each step to a
+# unit still left comes back round: that is the cycle to name.
+if(units)
+  list(REMOVE_DUPLICATES units)
+endif()
+set(left ${units})
+set(shrinking TRUE)
+while(shrinking)
+  set(shrinking FALSE)
+  foreach(unit IN LISTS left)
+    set(leads FALSE)
+    foreach(included IN LISTS includes_of_${unit})
+      if(included IN_LIST left)
+        set(leads TRUE)
+        break()
+      endif()
+    endforeach()
+    if(NOT leads)
+      list(REMOVE_ITEM left ${unit})
+      set(shrinking TRUE)
+    endif()
+  endforeach()
+endwhile()
+if(left)
+  list(GET left 0 unit)
+  set(walked "")
+  while(NOT unit IN_LIST walked)
+    list(APPEND walked ${unit})
+    foreach(included IN LISTS includes_of_${unit})
+      if(included IN_LIST left)
+        set(unit ${included})
+        break()
+      endif()
+    endforeach()
+  endwhile()
+  list(FIND walked ${unit} start)
+  list(SUBLIST walked ${start} -1 cycle)
+  list(APPEND cycle ${unit})
+  list(JOIN cycle " -> " text)
+  list(APPEND faults "include cycle (a source and its header as one): ${text}")
+endif()
 
 if(faults)
   list(JOIN faults "\n  " text)

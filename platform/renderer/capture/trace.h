@@ -7,7 +7,7 @@
 
 #include <stdint.h>
 
-#include "driver/bindings/render_library.h"
+#include "r3d.h"
 
 namespace r3d::trace {
 
