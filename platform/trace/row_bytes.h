@@ -6,13 +6,17 @@
 
 #include <stdint.h>
 
+#include "r3d.h"
+
 namespace r3d::tracefile {
 
 // -1 for a width outside 0 to INT32_MAX (no call can describe one) or a
-// depth the renderer's rows lack (1 and 32 bits per pixel are all its
-// bitmaps and textures have).
+// depth the renderer's rows lack (R3dPixelBits are all its bitmaps and
+// textures have).
 constexpr int64_t RowBytesUsed(int64_t width, int64_t bitsPerPixel) {
-    if (width < 0 || width > INT32_MAX || (bitsPerPixel != 1 && bitsPerPixel != 32)) return -1;
+    if (width < 0 || width > INT32_MAX ||
+        (bitsPerPixel != R3dMaskBitsPerPixel && bitsPerPixel != R3dColourBitsPerPixel))
+        return -1;
     return (width * bitsPerPixel + 7) / 8;
 }
 

@@ -4,7 +4,7 @@
 
 #include <iterator>
 
-#include "platform/renderer/include/r3d.h"
+#include "r3d.h"
 #include "row_bytes.h"
 
 namespace r3d::tracefile {

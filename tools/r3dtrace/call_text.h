@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/trace/trace_reader.h"
+#include "trace_reader.h"
 
 namespace r3dtrace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "commands.h"
-#include "platform/trace/trace_format.h"
+#include "trace_format.h"
 #include "r3d.h"
 #include "trace_input.h"
 

@@ -3,7 +3,7 @@
 
 #include <stdio.h>
 
-#include "platform/trace/row_bytes.h"
+#include "row_bytes.h"
 #include "r3d.h"
 
 namespace r3dtrace {

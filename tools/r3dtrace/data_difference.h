@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/trace/trace_reader.h"
+#include "trace_reader.h"
 
 namespace r3dtrace {
 

@@ -18,7 +18,7 @@
 #include <GL/osmesa.h>
 
 #include "mesa_translate.h"
-#include "platform/trace/row_bytes.h"
+#include "row_bytes.h"
 #include "r3d.h"
 
 namespace r3dtrace {

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/trace/trace_reader.h"
+#include "trace_reader.h"
 #include "replay.h"
 #include "replay_budget.h"
 

@@ -9,8 +9,8 @@
 
 #include "call_text.h"
 #include "platform/renderer/offscreen.h"
-#include "platform/trace/row_bytes.h"
-#include "platform/trace/trace_hash.h"
+#include "row_bytes.h"
+#include "trace_hash.h"
 
 namespace r3dtrace {
 namespace {

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/trace/trace_reader.h"
+#include "trace_reader.h"
 #include "r3d.h"
 #include "replay_budget.h"
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "platform/trace/trace_reader.h"
+#include "trace_reader.h"
 
 namespace r3dtrace {
 

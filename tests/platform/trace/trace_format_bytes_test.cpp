@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/trace/read_all.h"
-#include "platform/trace/trace_writer.h"
+#include "trace_writer.h"
 
 #define XXH_INLINE_ALL
 #include R3D_XXHASH_HEADER

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/trace/read_all.h"
-#include "platform/trace/trace_writer.h"
+#include "trace_writer.h"
 
 namespace r3d_test {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "platform/trace/file_size_limit.h"
 #include "platform/trace/read_all.h"
-#include "platform/trace/trace_writer.h"
+#include "trace_writer.h"
 
 namespace r3d_test {
 namespace {

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/trace/trace_format.h"
-#include "platform/trace/trace_hash.h"
-#include "platform/trace/trace_writer.h"
+#include "trace_format.h"
+#include "trace_hash.h"
+#include "trace_writer.h"
 
 namespace r3d_test {
 
