@@ -7,11 +7,11 @@
 #include <string.h>
 
 #include <fstream>
-#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "r3d.h"
 #include "trace_format.h"
 #include "trace_hash.h"
 #include "trace_writer.h"
@@ -26,16 +26,6 @@ struct CraftedTrace {
     CraftedTrace() : bytes(tf::kHeaderSize, 0) {
         memcpy(bytes.data(), tf::kMagic, sizeof tf::kMagic);
         bytes[8] = static_cast<uint8_t>(tf::kVersion);
-    }
-    // A call of kind with its fields in order; fields left out are 0.
-    CraftedTrace &Call(tf::CallKind kind, std::initializer_list<int64_t> fields) {
-        tf::Call call{};
-        call.kind = kind;
-        int i = 0;
-        for (int64_t value : fields)
-            call.values[i++] = value;
-        tf::EncodeCall(call, bytes);
-        return *this;
     }
     // A data block numbered id (blocks run 1, 2, 3 ...).
     CraftedTrace &Blob(uint32_t id, const std::vector<uint8_t> &data) {
@@ -55,25 +45,51 @@ struct CraftedTrace {
                    static_cast<std::streamsize>(bytes.size()));
     }
 
-    // The common calls, fields in the order of docs/trace.md.
-    CraftedTrace &Create(int64_t handle, int64_t width, int64_t height, int64_t option = 0) {
-        return Call(tf::CallKind::CreateRC, {0, option, width, height, handle});
+    // A call from its record, fields named as the list of calls names them;
+    // those left out are 0.
+    template <typename Fields> CraftedTrace &Record(const Fields &fields) {
+        tf::EncodeCall(tf::ToCall(fields), bytes);
+        return *this;
     }
-    CraftedTrace &Delete(int64_t handle) { return Call(tf::CallKind::DeleteRC, {handle, 0}); }
+
+    // The common calls.
+    CraftedTrace &Create(int64_t handle, int64_t width, int64_t height,
+                         int64_t option = R3dDoubleBuffered) {
+        return Record(tf::record::CreateRC{
+            .option = option, .width = width, .height = height, .result = handle});
+    }
+    CraftedTrace &Delete(int64_t handle) { return Record(tf::record::DeleteRC{.context = handle}); }
     CraftedTrace &Swap(int64_t handle, int64_t width, int64_t height, uint64_t hash) {
-        return Call(tf::CallKind::SwapBuffers,
-                    {handle, 4, 0, width, height, static_cast<int64_t>(hash)});
+        return Record(tf::record::SwapBuffers{.context = handle,
+                                              .which = 4,
+                                              .width = width,
+                                              .height = height,
+                                              .frame = static_cast<int64_t>(hash)});
     }
     CraftedTrace &NewTexture(int64_t context, int64_t handle, int64_t width, int64_t height) {
-        return Call(tf::CallKind::NewTexture, {context, 0, 32, width, height, handle});
+        return Record(tf::record::NewTexture{.context = context,
+                                             .bitsPerPixel = R3dColourBitsPerPixel,
+                                             .width = width,
+                                             .height = height,
+                                             .result = handle});
     }
     CraftedTrace &FreeTexture(int64_t context, int64_t handle) {
-        return Call(tf::CallKind::FreeTexture, {context, handle, 0});
+        return Record(tf::record::FreeTexture{.context = context, .texture = handle});
     }
-    // A context the trace finds open, with no buffers described.
+    // A context the trace finds open, in a fresh context's state, with no
+    // buffers described.
     CraftedTrace &Seen(int64_t handle, int64_t width, int64_t height) {
-        return Call(tf::CallKind::ContextSeen, {handle, width, height, 0, 0, 6, 4, 5, -1,
-                                                0xFF000000ll, 0, 0, 0, 0, width, height});
+        return Record(tf::record::ContextSeen{.context = handle,
+                                              .width = width,
+                                              .height = height,
+                                              .bufferOption = R3dDoubleBuffered,
+                                              .depthFunction = R3dDepthLessEqual,
+                                              .sourceBlend = R3dBlendSourceAlpha,
+                                              .destinationBlend = R3dBlendInverseSourceAlpha,
+                                              .drawColour = -1,
+                                              .clearColour = 0xFF000000ll,
+                                              .viewportRight = width,
+                                              .viewportBottom = height});
     }
 
   private:

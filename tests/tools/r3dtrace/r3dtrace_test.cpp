@@ -364,16 +364,42 @@ TEST_F(R3dtrace, StatsCountsEachFramesCallsTrianglesAndUploads) {
     crafted.Create(1, 8, 8);
     // primitive, count, result: triangles, quads (two each), a polygon's fan,
     // a line strip, and a refused call that drew nothing.
-    const int64_t primitives[5][3] = {{7, 6, 0}, {10, 8, 0}, {9, 5, 0}, {6, 4, 0}, {7, 9, -2}};
+    const int64_t primitives[5][3] = {{R3dTriangle, 6, R3dOk},
+                                      {R3dQuad, 8, R3dOk},
+                                      {R3dPolygon, 5, R3dOk},
+                                      {R3dLineStrip, 4, R3dOk},
+                                      {R3dTriangle, 9, R3dErrorArgument}};
     for (const auto &p : primitives)
-        crafted.Call(k::CallKind::Primitive, {1, p[0], 1, p[1], 12, 1, 0, p[2]});
-    crafted.Call(k::CallKind::SetState, {1, R3dDrawColour, 5, 0})
-        .Call(k::CallKind::SetState, {1, R3dClearColour, 5, 0})
-        .Call(k::CallKind::Bitmap, {1, 0, 1, 8, 8, 1, 0, 0, 0, 0, 0, 1, 0, 0})
-        .Call(k::CallKind::LoadTexture, {1, 32, 32, 0, 2, 2, 8, 1, 0, 1, 0, 0})
-        .Call(k::CallKind::LoadTexture, {1, 32, 32, 0, 2, 2, 8, 1, 0, 1, 0, -6})
+        crafted.Record(k::record::Primitive{.context = 1,
+                                            .primitive = p[0],
+                                            .format = R3dFormatPosition,
+                                            .count = p[1],
+                                            .stride = R3dFormatPositionBytes,
+                                            .vertices = 1,
+                                            .result = p[2]});
+    const auto upload = [](int64_t result) {
+        return k::record::LoadTexture{.context = 1,
+                                      .sourceBits = R3dColourBitsPerPixel,
+                                      .textureBits = R3dColourBitsPerPixel,
+                                      .width = 2,
+                                      .height = 2,
+                                      .pitch = 8,
+                                      .texture = 1,
+                                      .pixels = 1,
+                                      .result = result};
+    };
+    crafted.Record(k::record::SetState{.context = 1, .code = R3dDrawColour, .value = 5})
+        .Record(k::record::SetState{.context = 1, .code = R3dClearColour, .value = 5})
+        .Record(k::record::Bitmap{.context = 1,
+                                  .bitsPerPixel = R3dMaskBitsPerPixel,
+                                  .width = 8,
+                                  .height = 8,
+                                  .rowBytes = 1,
+                                  .bits = 1})
+        .Record(upload(R3dOk))
+        .Record(upload(R3dErrorTexture))
         .Swap(1, 8, 8, 0)
-        .Call(k::CallKind::SetState, {1, R3dDrawColour, 6, 0})
+        .Record(k::record::SetState{.context = 1, .code = R3dDrawColour, .value = 6})
         .Delete(1);
     const std::string path = folder + "/crafted.r3dtrace";
     crafted.Write(path);
