@@ -10,6 +10,7 @@
 
 #include "platform/trace/file_size_limit.h"
 #include "platform/trace/read_all.h"
+#include "r3d.h"
 #include "trace_writer.h"
 
 namespace r3d_test {
@@ -32,7 +33,7 @@ tf::Call BitmapCall(int64_t width, int64_t height, int64_t rowBytes, int64_t blo
     tf::Call call{};
     call.kind = tf::CallKind::Bitmap;
     call.values[tf::bitmap::kContext] = 1;
-    call.values[tf::bitmap::kBitsPerPixel] = 32;
+    call.values[tf::bitmap::kBitsPerPixel] = R3dColourBitsPerPixel;
     call.values[tf::bitmap::kWidth] = width;
     call.values[tf::bitmap::kHeight] = height;
     call.values[tf::bitmap::kRowBytes] = rowBytes;

@@ -40,28 +40,32 @@ void SetTraceVariable(const char *path) {
 // coloured texels, modulated by vertex colours.
 void Record(const std::string &path) {
     SetTraceVariable(path.c_str());
-    R3dContext context = r3d::CreateOffscreenContext(kWidth, kHeight, 1);
+    R3dContext context = r3d::CreateOffscreenContext(kWidth, kHeight, R3dSingleBuffered);
     ASSERT_NE(context, 0u);
     R3dSetState(context, R3dClearColour, 0xFF402010u);
-    R3dClearBuffers(context, 5);
+    R3dClearBuffers(context, R3dClearColourBuffer | R3dClearDepthBuffer);
     uint8_t glyph[8] = {0xFF, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
     R3dSetState(context, R3dDrawColour, 0xFF00E0F0u);
-    ASSERT_EQ(R3dBitmap(context, 0, 1, 8, 8, 1, 0, 0, 10, 5, 0, glyph), 0);
+    ASSERT_EQ(R3dBitmap(context, 0, R3dMaskBitsPerPixel, 8, 8, 1, 0, 0, 10, 5, 0, glyph), 0);
     FrameBufferInfo info{};
-    ASSERT_EQ(R3dGetBuffers(context, &info, 128, 0), 1);
+    ASSERT_EQ(R3dGetBuffers(context, &info, R3dDrawingColourBuffer, 0), 1);
 
-    R3dTexture texture = R3dNewTexture(context, 0, 32, 2, 2);
+    R3dTexture texture = R3dNewTexture(context, 0, R3dColourBitsPerPixel, 2, 2);
     ASSERT_NE(texture, 0u);
     const uint32_t texels[4] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFFFFFFFFu};
-    ASSERT_EQ(R3dLoadTexture(context, 32, 32, 0, 2, 2, 8, texture, 0, texels), 0);
+    ASSERT_EQ(R3dLoadTexture(context, R3dColourBitsPerPixel, R3dColourBitsPerPixel, 0, 2, 2, 8,
+                             texture, 0, texels),
+              0);
     R3dSetState(context, R3dTextureHandle, texture);
     R3dSetState(context, R3dEnableBits, R3dBitTexture | R3dBitModulate | R3dBitGouraud);
     // x y z w u v r g b a, corners clockwise from the top left.
     const float w = static_cast<float>(kWidth), h = static_cast<float>(kHeight);
     const float quad[40] = {0, 0, 0.5f, 1, 0, 0, 1, 1, 1, 1, w, 0, 0.5f, 1, 1, 0, 1, 1, 1, 1,
                             w, h, 0.5f, 1, 1, 1, 1, 1, 1, 1, 0, h, 0.5f, 1, 0, 1, 1, 1, 1, 1};
-    ASSERT_EQ(R3dPrimitive(context, R3dQuad, 7, 4, 40, quad), 0);
-    ASSERT_EQ(R3dGetBuffers(context, &info, 128, 0), 1);
+    ASSERT_EQ(R3dPrimitive(context, R3dQuad, R3dFormatPositionTextureColour, 4,
+                           R3dFormatPositionTextureColourBytes, quad),
+              0);
+    ASSERT_EQ(R3dGetBuffers(context, &info, R3dDrawingColourBuffer, 0), 1);
     R3dFreeTexture(context, texture);
     R3dDeleteRC(context);
     SetTraceVariable(nullptr);

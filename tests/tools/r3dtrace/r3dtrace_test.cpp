@@ -36,7 +36,7 @@ namespace tf = r3d::tracefile;
 // presented; colour varies the clear colour, depth the first vertex's z
 // (which, with no depth test, changes the call's data and no pixel).
 void Record(const std::string &path, uint32_t colour, float depth = 0.0f) {
-    R3dContext context = r3d::CreateOffscreenContext(40, 30, 0);
+    R3dContext context = r3d::CreateOffscreenContext(40, 30, R3dDoubleBuffered);
     ASSERT_NE(context, 0u);
     SetTraceVariable(path);
     float triangle[21] = {2,   2, depth, 255, 0,  0, 255, 38, 5,   0,  0,
@@ -44,11 +44,12 @@ void Record(const std::string &path, uint32_t colour, float depth = 0.0f) {
     R3dSetState(context, R3dEnableBits, R3dBitGouraud);
     for (int frame = 0; frame < 2; ++frame) {
         R3dSetState(context, R3dClearColour, colour + frame);
-        R3dClearBuffers(context, 5);
+        R3dClearBuffers(context, R3dClearColourBuffer | R3dClearDepthBuffer);
         triangle[0] += 3;
-        R3dPrimitive(context, R3dTriangle, 3, 3, 28, triangle);
+        R3dPrimitive(context, R3dTriangle, R3dFormatPositionColour, 3, R3dFormatPositionColourBytes,
+                     triangle);
         FrameBufferInfo info{};
-        R3dGetBuffers(context, &info, 128, 0);
+        R3dGetBuffers(context, &info, R3dDrawingColourBuffer, 0);
         R3dSwapBuffers(context, 4);
     }
     R3dDeleteRC(context);
@@ -324,15 +325,15 @@ TEST_F(R3dtrace, ReplayCountsAResultUnlikeTheRecordings) {
 TEST_F(R3dtrace, ReplayNamesFramesByContextWhenTheTraceHasSeveral) {
     const std::string two = folder + "/two.r3dtrace";
     SetTraceVariable(two);
-    R3dContext wide = r3d::CreateOffscreenContext(16, 8, 1);
-    R3dContext tall = r3d::CreateOffscreenContext(8, 16, 1);
+    R3dContext wide = r3d::CreateOffscreenContext(16, 8, R3dSingleBuffered);
+    R3dContext tall = r3d::CreateOffscreenContext(8, 16, R3dSingleBuffered);
     ASSERT_NE(wide, 0u);
     ASSERT_NE(tall, 0u);
     FrameBufferInfo info{};
     for (R3dContext context : {wide, tall}) {
         R3dSetState(context, R3dClearColour, 0xFF0000FFu + context);
-        R3dClearBuffers(context, 5);
-        R3dGetBuffers(context, &info, 128, 0);
+        R3dClearBuffers(context, R3dClearColourBuffer | R3dClearDepthBuffer);
+        R3dGetBuffers(context, &info, R3dDrawingColourBuffer, 0);
     }
     R3dDeleteRC(wide);
     R3dDeleteRC(tall);

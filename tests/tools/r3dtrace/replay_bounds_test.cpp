@@ -112,13 +112,15 @@ std::vector<BudgetCase> BudgetCases() {
                      2,
                      "call 0 asks for a 16384x16384 context",
                      0});
-    cases.push_back(
-        {"the third 4096x4096 context open at once",
-         CraftedTrace().Create(1, 4096, 4096, 1).Create(2, 4096, 4096, 1).Create(3, 4096, 4096, 1),
-         {},
-         2,
-         "call 2 asks for a 4096x4096 context, which would make 50331648 pixels",
-         0});
+    cases.push_back({"the third 4096x4096 context open at once",
+                     CraftedTrace()
+                         .Create(1, 4096, 4096, R3dSingleBuffered)
+                         .Create(2, 4096, 4096, R3dSingleBuffered)
+                         .Create(3, 4096, 4096, R3dSingleBuffered),
+                     {},
+                     2,
+                     "call 2 asks for a 4096x4096 context, which would make 50331648 pixels",
+                     0});
     cases.push_back({"a context one pixel over a raised limit",
                      CraftedTrace().Create(1, 40, 30).Swap(1, 40, 30, black40x30),
                      {"--max-pixels", "1199"},
