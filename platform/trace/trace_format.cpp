@@ -135,6 +135,14 @@ int64_t ExpectedDataBytes(const Call &call, uint8_t field) {
     }
 }
 
+int64_t NamedContext(const Call &call) {
+    const CallLayout *layout = LayoutOf(call.kind);
+    if (layout == nullptr) return 0;
+    for (uint8_t i = 0; i < layout->fieldCount; ++i)
+        if (layout->fields[i].meaning == Meaning::Context) return call.values[i];
+    return 0;
+}
+
 bool IsFrameMark(const Call &call) {
     if (call.kind == CallKind::SwapBuffers) return call.values[swap_buffers::kWidth] > 0;
     if (call.kind == CallKind::GetBuffers) return call.values[get_buffers::kResult] != 0;

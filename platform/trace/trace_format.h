@@ -132,5 +132,9 @@ int32_t VertexBytes(int64_t format);
 int64_t ExpectedDataBytes(const Call &call, uint8_t field);
 // Frame marks: a swap of a known context, a read-back that described a frame.
 bool IsFrameMark(const Call &call);
+// The context a call names: its first field the list shows as a context
+// (R3dCreateRC's result, every other kind's context); 0 for a kind the
+// format lacks.
+int64_t NamedContext(const Call &call);
 
 } // namespace r3d::tracefile

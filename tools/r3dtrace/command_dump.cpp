@@ -61,10 +61,7 @@ int RunDump(int argc, char **argv) {
     while ((status = tf::NextCall(reader, &call, &error)) == tf::ReadStatus::Call) {
         if (call.frame < first) continue;
         if (call.frame > last) break;
-        // R3dCreateRC names its context by its result.
-        int64_t context = call.call.kind == tf::CallKind::CreateRC
-                              ? call.call.values[tf::create_rc::kResult]
-                              : call.call.values[0];
+        const int64_t context = tf::NamedContext(call.call);
         printf("%llu frame=%u context=%llu %s\n", static_cast<unsigned long long>(call.index),
                call.frame, static_cast<unsigned long long>(context),
                CallText(reader, call.call).c_str());

@@ -380,6 +380,7 @@ bool SwapBuffers(MesaReplay &replay, const tf::TraceCall &traced, MesaFrame *fra
         state.bound = nullptr;
     }
     frame->readBack = false;
+    frame->context = static_cast<uint32_t>(traced.call.values[f::kContext]);
     frame->rgba = context->single ? context->draw.data() : context->shown.data();
     frame->width = context->width;
     frame->height = context->height;
@@ -394,6 +395,7 @@ bool GetBuffers(MesaReplay &replay, const tf::TraceCall &traced, MesaFrame *fram
     MakeCurrent(state, *context);
     glFinish();
     frame->readBack = true;
+    frame->context = static_cast<uint32_t>(traced.call.values[f::kContext]);
     frame->rgba = context->draw.data();
     frame->width = context->width;
     frame->height = context->height;
@@ -570,7 +572,6 @@ StepResult MesaReplayToFrame(MesaReplay &replay, MesaFrame *frame) {
         if (!mark) continue;
         found.frame = call.frame;
         found.callIndex = call.index;
-        found.context = static_cast<uint32_t>(call.call.values[0]);
         *frame = found;
         return StepResult::Frame;
     }

@@ -67,13 +67,12 @@ void Differ(Replay &replay, const std::string &text) {
     if (replay.firstDifference.empty()) replay.firstDifference = text;
 }
 
-void Compare(Replay &replay, const tf::TraceCall &call, int64_t recorded, int64_t replayed,
-             uint8_t contextField = 0) {
+void Compare(Replay &replay, const tf::TraceCall &call, int64_t recorded, int64_t replayed) {
     if (recorded == replayed) return;
     std::string text = "call " + std::to_string(call.index) + " " +
                        CallText(replay.reader, call.call) + ": replayed result " +
                        std::to_string(replayed);
-    uint32_t context = static_cast<uint32_t>(call.call.values[contextField]);
+    uint32_t context = static_cast<uint32_t>(tf::NamedContext(call.call));
     if (context != 0 && replay.contexts.count(context) == 0) {
         replay.pending = true;
         replay.pendingContext = context;
@@ -208,6 +207,7 @@ bool SwapBuffers(Replay &replay, const tf::TraceCall &traced, ReplayFrame *frame
     // The frame is the replayed context's: the record's size is only
     // what the recording said, and a crafted one can say anything.
     frame->readBack = false;
+    frame->context = static_cast<uint32_t>(v[f::kContext]);
     frame->width = made->width;
     frame->height = made->height;
     frame->recordedWidth = static_cast<int32_t>(v[f::kWidth]);
@@ -239,6 +239,7 @@ bool GetBuffers(Replay &replay, const tf::TraceCall &traced, ReplayFrame *frame)
         return false;
     }
     frame->readBack = true;
+    frame->context = static_cast<uint32_t>(v[f::kContext]);
     frame->width = info.width;
     frame->height = info.height;
     frame->recordedWidth = info.width;
@@ -422,7 +423,6 @@ StepResult ReplayToFrame(Replay &replay, ReplayFrame *frame) {
         if (!mark) continue;
         found.frame = call.frame;
         found.callIndex = call.index;
-        found.context = static_cast<uint32_t>(call.call.values[0]);
         const std::string which =
             "frame " + std::to_string(call.frame) + " (call " + std::to_string(call.index) + ")";
         if (found.width != found.recordedWidth || found.height != found.recordedHeight)
