@@ -11,7 +11,6 @@
 
 #include "channel_ramp.h"
 #include "fragment_job.h"
-#include "platform/renderer/base/fixed_point.h"
 #include "platform/renderer/base/frame_colour.h"
 #include "platform/renderer/setup/triangle_walk.h"
 #include "platform/renderer/state/depth_blend.h"

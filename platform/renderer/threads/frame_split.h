@@ -12,7 +12,7 @@
 #include <stdint.h>
 
 #include "platform/renderer/pixels/fragment_job.h"
-#include "platform/renderer/setup/triangle_raster.h"
+#include "platform/renderer/setup/triangle_walk.h"
 
 namespace r3d {
 
