@@ -23,6 +23,10 @@ using r3d_test::lanes::Hex;
 
 constexpr size_t kGuardWords = 8;
 
+// Only the fast path is compared; the references alone have nothing to
+// compare with.
+#if R3D_SSE2
+
 // Pixel i of a row: the bytes 0, 1, 127, 128, 254, 255 and i in turn in each
 // of the four channels (each channel with a different phase), and noise.
 uint32_t PixelAt(size_t i, uint32_t seed) {
@@ -42,8 +46,6 @@ uint32_t PixelAt(size_t i, uint32_t seed) {
 uint32_t WordFromBytes(const uint8_t *bytes) {
     return (uint32_t{bytes[0]} << 16) | (uint32_t{bytes[1]} << 8) | bytes[2];
 }
-
-#if R3D_SSE2
 
 TEST(BitmapRowLanes, EveryWidthAndAlignmentMatchesTheReference) {
     std::vector<size_t> widths;
