@@ -11,6 +11,17 @@
 
 #include <type_traits>
 
+// Declared again with C linkage: a header whose declarations lacked it would
+// clash with these.
+extern "C" {
+R3dContext R3dCreateRC(HDC deviceContext, int32_t option);
+void *MMmalloc(uint32_t size);
+int32_t OpenChannel(Channel *channel, const OpenParams *params);
+#ifndef _WIN32
+HWND WsCreateWindow(int32_t width, int32_t height);
+#endif
+}
+
 namespace {
 
 static_assert(size_t{R3dFormatPositionTextureColourBytes} == 10 * sizeof(float));
