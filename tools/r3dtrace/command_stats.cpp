@@ -36,13 +36,13 @@ void Add(FrameStats &stats, const tf::Call &call) {
     switch (call.kind) {
     case tf::CallKind::Primitive:
         stats.primitives += 1;
-        if (call.values[tf::primitive::kResult] == 0)
+        if (call.values[tf::primitive::kResult] == R3dOk)
             stats.triangles += Triangles(call.values[tf::primitive::kPrimitive],
                                          call.values[tf::primitive::kCount]);
         break;
     case tf::CallKind::Bitmap: stats.bitmaps += 1; break;
     case tf::CallKind::LoadTexture:
-        stats.uploads += call.values[tf::load_texture::kResult] == 0;
+        stats.uploads += call.values[tf::load_texture::kResult] == R3dOk;
         break;
     case tf::CallKind::SetState: stats.states += 1; break;
     default: break;

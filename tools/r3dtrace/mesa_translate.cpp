@@ -10,14 +10,6 @@
 namespace r3dtrace {
 namespace {
 
-// Code 4 is a mask of passing outcomes: 1 farther, 2 equal, 4 nearer.
-const uint32_t kDepthFunctions[8] = {GL_NEVER, GL_GREATER,  GL_EQUAL,  GL_GEQUAL,
-                                     GL_LESS,  GL_NOTEQUAL, GL_LEQUAL, GL_ALWAYS};
-const uint32_t kBlendFactors[8] = {GL_ZERO,      GL_ONE,
-                                   GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR,
-                                   GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
-                                   GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR};
-
 struct FormatLayout {
     int32_t bytes;
     int32_t colour;  // float offset of r g b a, -1 none
@@ -98,8 +90,35 @@ bool CountFits(int32_t primitive, uint32_t count) {
 
 } // namespace
 
-uint32_t GlDepthFunction(uint32_t code) { return code < 8 ? kDepthFunctions[code] : 0; }
-uint32_t GlBlendFactor(uint32_t code) { return code < 8 ? kBlendFactors[code] : 0; }
+// A depth function is the mask of the outcomes that pass; a farther
+// fragment is a greater GL depth.
+uint32_t GlDepthFunction(uint32_t code) {
+    switch (code) {
+    case 0: return GL_NEVER;
+    case R3dDepthFarther: return GL_GREATER;
+    case R3dDepthSame: return GL_EQUAL;
+    case R3dDepthFarther | R3dDepthSame: return GL_GEQUAL;
+    case R3dDepthNearer: return GL_LESS;
+    case R3dDepthFarther | R3dDepthNearer: return GL_NOTEQUAL;
+    case R3dDepthSame | R3dDepthNearer: return GL_LEQUAL;
+    case R3dDepthFarther | R3dDepthSame | R3dDepthNearer: return GL_ALWAYS;
+    default: return 0;
+    }
+}
+
+uint32_t GlBlendFactor(uint32_t code) {
+    switch (code) {
+    case R3dBlendZero: return GL_ZERO;
+    case R3dBlendOne: return GL_ONE;
+    case R3dBlendSourceColour: return GL_SRC_COLOR;
+    case R3dBlendInverseSourceColour: return GL_ONE_MINUS_SRC_COLOR;
+    case R3dBlendSourceAlpha: return GL_SRC_ALPHA;
+    case R3dBlendInverseSourceAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case R3dBlendDestinationColour: return GL_DST_COLOR;
+    case R3dBlendInverseDestinationColour: return GL_ONE_MINUS_DST_COLOR;
+    default: return 0;
+    }
+}
 
 bool TranslatePrimitive(int32_t primitive, int32_t format, const uint8_t *data, uint32_t count,
                         uint32_t drawColour, bool perspective, GlDraw *out) {

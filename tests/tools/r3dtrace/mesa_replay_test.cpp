@@ -3,7 +3,8 @@
 // quad (format 7) agrees with the renderer's picture, and the agreement
 // measure counts what lies within its tolerance; bench --summary gives one
 // line of the trace's frames; crafted traces keep the Mesa side and bench
-// within the replayed contexts' sizes and the replay's limits.
+// within the replayed contexts' sizes and the replay's limits; the depth
+// functions and blend factors are GL's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,11 +14,14 @@
 #include <string>
 #include <vector>
 
+#include <GL/gl.h>
+
 #include "command_output.h"
 #include "commands.h"
 #include "crafted_trace.h"
 #include "frame_agreement.h"
 #include "mesa_replay.h"
+#include "mesa_translate.h"
 #include "platform/renderer/offscreen.h"
 #include "platform/trace/read_all.h"
 #include "replay.h"
@@ -187,6 +191,34 @@ TEST(FrameAgreement, CountsPixelsWhoseChannelsAllLieWithinTheTolerance) {
     EXPECT_DOUBLE_EQ(r3dtrace::PixelAgreement(ours, theirs, 3, 2), 2.0 / 3.0);
     EXPECT_DOUBLE_EQ(r3dtrace::PixelAgreement(ours, theirs, 3, 3), 1.0);
     EXPECT_DOUBLE_EQ(r3dtrace::PixelAgreement(ours, theirs, 3, 0), 1.0 / 3.0);
+}
+
+// Every depth function (the mask of the outcomes that pass, a farther
+// fragment being a greater GL depth) and blend factor as GL's, and 0 for a
+// value outside them.
+TEST(MesaTranslate, DepthFunctionsAndBlendFactorsAreGlsOwn) {
+    const uint32_t depths[][2] = {{0, GL_NEVER},
+                                  {R3dDepthFarther, GL_GREATER},
+                                  {R3dDepthSame, GL_EQUAL},
+                                  {R3dDepthFarther | R3dDepthSame, GL_GEQUAL},
+                                  {R3dDepthNearer, GL_LESS},
+                                  {R3dDepthFarther | R3dDepthNearer, GL_NOTEQUAL},
+                                  {R3dDepthLessEqual, GL_LEQUAL},
+                                  {R3dDepthFarther | R3dDepthSame | R3dDepthNearer, GL_ALWAYS},
+                                  {8, 0}};
+    for (const auto &depth : depths)
+        EXPECT_EQ(r3dtrace::GlDepthFunction(depth[0]), depth[1]) << depth[0];
+    const uint32_t blends[][2] = {{R3dBlendZero, GL_ZERO},
+                                  {R3dBlendOne, GL_ONE},
+                                  {R3dBlendSourceColour, GL_SRC_COLOR},
+                                  {R3dBlendInverseSourceColour, GL_ONE_MINUS_SRC_COLOR},
+                                  {R3dBlendSourceAlpha, GL_SRC_ALPHA},
+                                  {R3dBlendInverseSourceAlpha, GL_ONE_MINUS_SRC_ALPHA},
+                                  {R3dBlendDestinationColour, GL_DST_COLOR},
+                                  {R3dBlendInverseDestinationColour, GL_ONE_MINUS_DST_COLOR},
+                                  {8, 0}};
+    for (const auto &blend : blends)
+        EXPECT_EQ(r3dtrace::GlBlendFactor(blend[0]), blend[1]) << blend[0];
 }
 
 // The command's exit status and everything it printed, both streams.
