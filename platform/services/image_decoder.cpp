@@ -13,8 +13,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "hostsvc.h"
 #include "image_budget.h"
-#include "image_loader.h"
 #include "jpeg_screening.h"
 #include "png_palette_padding.h"
 

@@ -9,7 +9,7 @@
 #include <stdint.h>
 #include <stdlib.h>
 
-#include "image_loader.h"
+#include "hostsvc.h"
 
 namespace {
 
