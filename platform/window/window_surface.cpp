@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int32_t kMaxSide = 16384;
 constexpr UINT kGdiError = 0xFFFFFFFFu; // RealizePalette's failure result
 
 struct Window {
@@ -33,7 +32,7 @@ struct Window {
 // A handle's value: (generation x kSlots + slot) << 2 | kind. Neither kind
 // is 0, so null and any aligned pointer name nothing.
 enum class HandleKind : uintptr_t { Window = 1, DeviceContext = 2 };
-constexpr uint32_t kSlots = 256;
+constexpr uint32_t kSlots = WsMaxWindows;
 constexpr uintptr_t kKindMask = 3;
 constexpr uint32_t kGenerations = (1u << 30) / kSlots;
 
@@ -115,7 +114,8 @@ PALETTEENTRY SystemColour(uint32_t index) {
 extern "C" {
 
 WINSYS_API HWND WsCreateWindow(int32_t width, int32_t height) {
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
+    if (width <= 0 || height <= 0 || width > WsMaxWindowSide || height > WsMaxWindowSide)
+        return nullptr;
     Window *window = static_cast<Window *>(calloc(1, sizeof(Window)));
     if (window == nullptr) return nullptr;
     window->pixels = static_cast<uint32_t *>(

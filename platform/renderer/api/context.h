@@ -13,8 +13,6 @@
 
 namespace r3d {
 
-constexpr int32_t kMaxFrameSide = 16384;
-
 struct FrameSplit;
 struct DeferredQueue;
 

@@ -7,7 +7,6 @@
 #include "context.h"
 #include "platform/renderer/offscreen.h"
 #include "platform/renderer/queue/deferred_queue.h"
-#include "platform/renderer/state/depth_blend.h"
 #include "platform/renderer/threads/frame_split.h"
 #include "r3d.h"
 
@@ -28,9 +27,9 @@ RenderState DefaultState(int32_t width, int32_t height, uint32_t option) {
     RenderState state{};
     state.bits = 0;
     state.bufferOption = option;
-    state.depthFunction = kDepthNearer | kDepthSame;
-    state.sourceBlend = kBlendSourceAlpha;
-    state.destinationBlend = kBlendInverseSourceAlpha;
+    state.depthFunction = R3dDepthLessEqual;
+    state.sourceBlend = R3dBlendSourceAlpha;
+    state.destinationBlend = R3dBlendInverseSourceAlpha;
     state.drawColour = 0xFFFFFFFFu;  // opaque white
     state.clearColour = 0xFF000000u; // opaque black
     state.alphaReference = 0;
@@ -45,8 +44,8 @@ RenderState DefaultState(int32_t width, int32_t height, uint32_t option) {
 } // namespace
 
 R3dContext CreateContext(HDC deviceContext, int32_t width, int32_t height, int32_t option) {
-    if (width <= 0 || height <= 0 || width > kMaxFrameSide || height > kMaxFrameSide) return 0;
-    if (option != 0 && option != 1) return 0;
+    if (width <= 0 || height <= 0 || width > R3dMaxFrameSide || height > R3dMaxFrameSide) return 0;
+    if (option != R3dDoubleBuffered && option != R3dSingleBuffered) return 0;
     Context *context = static_cast<Context *>(calloc(1, sizeof(Context)));
     if (context == nullptr) return 0;
     size_t pixelCount = static_cast<size_t>(width) * static_cast<size_t>(height);
@@ -54,11 +53,11 @@ R3dContext CreateContext(HDC deviceContext, int32_t width, int32_t height, int32
     context->height = height;
     context->deviceContext = deviceContext;
     context->drawBuffer = NewColourBuffer(pixelCount);
-    context->shownBuffer = option == 0 ? NewColourBuffer(pixelCount) : nullptr;
+    context->shownBuffer = option == R3dDoubleBuffered ? NewColourBuffer(pixelCount) : nullptr;
     context->depthBuffer = static_cast<float *>(malloc(pixelCount * sizeof(float)));
     R3dContext handle = 0;
     if (context->drawBuffer != nullptr && context->depthBuffer != nullptr &&
-        (option == 1 || context->shownBuffer != nullptr))
+        (option == R3dSingleBuffered || context->shownBuffer != nullptr))
         handle = InsertContext(context);
     if (handle == 0) {
         FreeBuffers(context);
@@ -89,13 +88,13 @@ int32_t DeleteContext(R3dContext handle) {
 }
 
 int32_t SetBufferOption(Context &context, uint32_t option) {
-    if (option != 0 && option != 1) return R3dErrorArgument;
-    if (option == 0 && context.shownBuffer == nullptr) {
+    if (option != R3dDoubleBuffered && option != R3dSingleBuffered) return R3dErrorArgument;
+    if (option == R3dDoubleBuffered && context.shownBuffer == nullptr) {
         size_t pixelCount =
             static_cast<size_t>(context.width) * static_cast<size_t>(context.height);
         context.shownBuffer = NewColourBuffer(pixelCount);
         if (context.shownBuffer == nullptr) return R3dErrorMemory;
-    } else if (option == 1 && context.shownBuffer != nullptr) {
+    } else if (option == R3dSingleBuffered && context.shownBuffer != nullptr) {
         free(context.shownBuffer);
         context.shownBuffer = nullptr;
     }

@@ -10,9 +10,6 @@ namespace r3d {
 
 struct Context;
 
-// The R3dGetBuffers selection of the drawing colour buffer.
-constexpr int32_t kDrawingColourBuffer = 128;
-
 int32_t GetBuffers(const Context &context, FrameBufferInfo *info, int32_t what, int32_t flags);
 
 } // namespace r3d

@@ -11,7 +11,6 @@
 #include "platform/renderer/pixels/fragment_job.h"
 #include "platform/renderer/pixels/texture.h"
 #include "platform/renderer/queue/deferred_queue.h"
-#include "platform/renderer/state/depth_blend.h"
 #include "platform/renderer/threads/frame_split.h"
 #include "platform/renderer/threads/frame_split_schedule.h"
 #include "primitive_assembly.h"
@@ -80,8 +79,8 @@ int32_t DrawPrimitive(Context &context, int32_t primitive, int32_t format, uint3
     key.modulate = (state.bits & R3dBitModulate) != 0;
     if ((state.bits & R3dBitBlend) == 0)
         key.blend = BlendMode::Off;
-    else if (state.sourceBlend == kBlendSourceAlpha &&
-             state.destinationBlend == kBlendInverseSourceAlpha)
+    else if (state.sourceBlend == R3dBlendSourceAlpha &&
+             state.destinationBlend == R3dBlendInverseSourceAlpha)
         key.blend = BlendMode::SourceAlpha;
     else
         key.blend = BlendMode::General;

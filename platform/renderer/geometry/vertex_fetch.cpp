@@ -9,8 +9,11 @@ namespace r3d {
 namespace {
 
 constexpr VertexFormat kFormats[] = {
-    {0, 12, true, false, false}, {1, 12, false, false, false}, {3, 28, false, true, false},
-    {5, 24, false, false, true}, {7, 40, false, true, true},
+    {R3dFormatOverlay, R3dFormatOverlayBytes, true, false, false},
+    {R3dFormatPosition, R3dFormatPositionBytes, false, false, false},
+    {R3dFormatPositionColour, R3dFormatPositionColourBytes, false, true, false},
+    {R3dFormatPositionTexture, R3dFormatPositionTextureBytes, false, false, true},
+    {R3dFormatPositionTextureColour, R3dFormatPositionTextureColourBytes, false, true, true},
 };
 
 // R3dErrorVertex when any vertex has a value that is not finite, or (with

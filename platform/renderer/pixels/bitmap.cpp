@@ -45,7 +45,7 @@ void DrawBitmapRows(const BitmapJob &job, const uint8_t *rows, int64_t row0, int
         const uint8_t *sourceRow = rows + static_cast<size_t>(row - job.row0) * job.sourceBytes;
         uint32_t *target = job.frame + static_cast<size_t>(job.y + row) * job.rowWords +
                            static_cast<size_t>(job.x + job.column0);
-        if (job.bitsPerPixel == 1)
+        if (job.bitsPerPixel == R3dMaskBitsPerPixel)
             PaintBitRow(sourceRow, target, job.column0, job.column1, job.colour);
         else
             FrameWordsFromPacked(sourceRow + static_cast<size_t>(job.column0) * 4, target,
@@ -77,13 +77,14 @@ void DrawSharedBitmapTile(void *argument, int32_t top, int32_t bottom) {
 
 int32_t DrawBitmap(Context &context, int32_t bitsPerPixel, uint32_t width, uint32_t height,
                    int32_t rowBytes, int32_t x, int32_t y, const void *bits) {
-    if (bitsPerPixel != 1 && bitsPerPixel != 32) return R3dErrorArgument;
+    if (bitsPerPixel != R3dMaskBitsPerPixel && bitsPerPixel != R3dColourBitsPerPixel)
+        return R3dErrorArgument;
     if (width == 0 || height == 0) return R3dOk;
-    int64_t leastRow = bitsPerPixel == 1 ? (width + 7) / 8 : int64_t{width} * 4;
+    int64_t leastRow = bitsPerPixel == R3dMaskBitsPerPixel ? (width + 7) / 8 : int64_t{width} * 4;
     if (rowBytes < leastRow) return R3dErrorSize;
     if (bits == nullptr) return R3dErrorArgument;
 
-    const ClipRect clip = DrawingRect(context, bitsPerPixel == 32);
+    const ClipRect clip = DrawingRect(context, bitsPerPixel == R3dColourBitsPerPixel);
     BitmapJob job;
     job.frame = context.drawBuffer;
     job.rowWords = static_cast<size_t>(context.width);

@@ -12,7 +12,7 @@
 #include <stdint.h>
 
 #include "fragment_job.h"
-#include "platform/renderer/state/depth_blend.h"
+#include "r3d.h"
 
 namespace r3d::pipeline {
 
@@ -31,13 +31,13 @@ struct BlendFactors {
 [[gnu::always_inline]] inline FactorLanes FactorLanesOf(uint32_t factor) {
     const __m128i on = _mm_set1_epi16(-1), off = _mm_setzero_si128(), flip = _mm_set1_epi16(255);
     switch (factor) { // the cases of Factor, its default included
-    case kBlendZero: return {off, off, off, off};
-    case kBlendOne: return {off, off, off, flip};
-    case kBlendSourceColour: return {on, off, off, off};
-    case kBlendInverseSourceColour: return {on, off, off, flip};
-    case kBlendSourceAlpha: return {off, on, off, off};
-    case kBlendInverseSourceAlpha: return {off, on, off, flip};
-    case kBlendDestinationColour: return {off, off, on, off};
+    case R3dBlendZero: return {off, off, off, off};
+    case R3dBlendOne: return {off, off, off, flip};
+    case R3dBlendSourceColour: return {on, off, off, off};
+    case R3dBlendInverseSourceColour: return {on, off, off, flip};
+    case R3dBlendSourceAlpha: return {off, on, off, off};
+    case R3dBlendInverseSourceAlpha: return {off, on, off, flip};
+    case R3dBlendDestinationColour: return {off, off, on, off};
     default: return {off, off, on, flip};
     }
 }

@@ -37,12 +37,13 @@ void ClearQueuedRows(const void *payload, int32_t top, int32_t bottom, bool last
 } // namespace
 
 int32_t ClearBuffers(Context &context, int32_t mask) {
-    if (mask == 0 || (mask & ~(kClearColour | kClearDepth)) != 0) return R3dErrorArgument;
+    if (mask == 0 || (mask & ~(R3dClearColourBuffer | R3dClearDepthBuffer)) != 0)
+        return R3dErrorArgument;
     ClipRect rect = DrawingRect(context, true);
     if (rect.Empty()) return R3dOk;
     ClearJob job{};
-    job.colour = (mask & kClearColour) != 0 ? context.drawBuffer : nullptr;
-    job.depth = (mask & kClearDepth) != 0 ? context.depthBuffer : nullptr;
+    job.colour = (mask & R3dClearColourBuffer) != 0 ? context.drawBuffer : nullptr;
+    job.depth = (mask & R3dClearDepthBuffer) != 0 ? context.depthBuffer : nullptr;
     job.rowWords = static_cast<size_t>(context.width);
     job.left = rect.left;
     job.right = rect.right;

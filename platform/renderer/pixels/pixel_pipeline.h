@@ -13,7 +13,7 @@
 #include "fragment_job.h"
 #include "platform/renderer/base/frame_colour.h"
 #include "platform/renderer/setup/triangle_walk.h"
-#include "platform/renderer/state/depth_blend.h"
+#include "r3d.h"
 #include "span_sse2.h"
 #include "texture.h"
 #include "triangle_prefetch.h"
@@ -35,13 +35,13 @@ R3D_INLINE uint32_t Divide255(uint32_t value) { // value <= 255 * 255, rounded
 R3D_INLINE uint32_t Factor(uint32_t factor, uint32_t source, uint32_t destination,
                            uint32_t sourceAlpha) {
     switch (factor) {
-    case kBlendZero: return 0;
-    case kBlendOne: return 255;
-    case kBlendSourceColour: return source;
-    case kBlendInverseSourceColour: return 255 - source;
-    case kBlendSourceAlpha: return sourceAlpha;
-    case kBlendInverseSourceAlpha: return 255 - sourceAlpha;
-    case kBlendDestinationColour: return destination;
+    case R3dBlendZero: return 0;
+    case R3dBlendOne: return 255;
+    case R3dBlendSourceColour: return source;
+    case R3dBlendInverseSourceColour: return 255 - source;
+    case R3dBlendSourceAlpha: return sourceAlpha;
+    case R3dBlendInverseSourceAlpha: return 255 - sourceAlpha;
+    case R3dBlendDestinationColour: return destination;
     default: return 255 - destination;
     }
 }
@@ -96,8 +96,10 @@ R3D_INLINE void ShadePixel(const FragmentJob &job, uint32_t *colourPixel, float 
     if constexpr (key.depth) {
         float depth = ClampDepth(in.depth);
         float stored = *depthPixel;
-        // kDepthFarther, kDepthSame or kDepthNearer (1, 2, 4); unordered
+        // R3dDepthFarther, R3dDepthSame or R3dDepthNearer (1, 2, 4); unordered
         // compares count as farther.
+        static_assert(R3dDepthFarther == 1 && R3dDepthSame == 2 && R3dDepthNearer == 4,
+                      "the outcome is computed as one of the depth function's bits");
         uint32_t outcome = 1u + static_cast<uint32_t>(depth <= stored) +
                            2u * static_cast<uint32_t>(depth < stored);
         uint32_t pass = (job.depthFunction & outcome) != 0 ? 1u : 0u;

@@ -21,7 +21,7 @@
 #include "channel_ramp.h"
 #include "fragment_job.h"
 #include "platform/renderer/base/frame_colour.h"
-#include "platform/renderer/state/depth_blend.h"
+#include "r3d.h"
 #include "texture_sse2.h"
 
 namespace r3d::pipeline {
@@ -140,9 +140,9 @@ template <uint32_t Code>
                                             (blending ? job.flat.alpha << 24 : 0u)));
     if constexpr (key.depth) {
         shared.depthStep = _mm_set1_ps(at.depth.perX);
-        const __m128i farther = MaskIf((job.depthFunction & kDepthFarther) != 0);
-        const __m128i same = MaskIf((job.depthFunction & kDepthSame) != 0);
-        const __m128i nearer = MaskIf((job.depthFunction & kDepthNearer) != 0);
+        const __m128i farther = MaskIf((job.depthFunction & R3dDepthFarther) != 0);
+        const __m128i same = MaskIf((job.depthFunction & R3dDepthSame) != 0);
+        const __m128i nearer = MaskIf((job.depthFunction & R3dDepthNearer) != 0);
         shared.passes = {farther, _mm_xor_si128(same, farther), _mm_xor_si128(nearer, same)};
     }
     if constexpr (key.filter != TextureFilter::None) {

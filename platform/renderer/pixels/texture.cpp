@@ -14,7 +14,7 @@ namespace {
 HandleTable<Texture, 4096> gTextures;
 
 bool IsPowerOfTwoSide(int32_t side) {
-    return side > 0 && side <= kMaxTextureSide && (side & (side - 1)) == 0;
+    return side > 0 && side <= R3dMaxTextureSide && (side & (side - 1)) == 0;
 }
 
 int32_t Log2(int32_t powerOfTwo) {
@@ -29,7 +29,9 @@ int32_t Log2(int32_t powerOfTwo) {
 const Texture *FindTexture(R3dTexture handle) { return gTextures.Find(handle); }
 
 R3dTexture NewTexture(int32_t bitsPerPixel, int32_t width, int32_t height) {
-    if (bitsPerPixel != 32 || !IsPowerOfTwoSide(width) || !IsPowerOfTwoSide(height)) return 0;
+    if (bitsPerPixel != R3dColourBitsPerPixel || !IsPowerOfTwoSide(width) ||
+        !IsPowerOfTwoSide(height))
+        return 0;
     // Both sides are at most 2^13, so the product and its bytes fit 32 bits.
     size_t texelCount = static_cast<size_t>(width) * static_cast<size_t>(height);
     Texture *texture = static_cast<Texture *>(calloc(1, sizeof(Texture)));
@@ -50,7 +52,9 @@ int32_t LoadTexture(R3dTexture handle, int32_t sourceBits, int32_t textureBits, 
                     int32_t height, int32_t pitch, const void *pixels) {
     Texture *texture = gTextures.Find(handle);
     if (texture == nullptr) return R3dErrorTexture;
-    if (sourceBits != 32 || textureBits != 32 || pixels == nullptr) return R3dErrorArgument;
+    if (sourceBits != R3dColourBitsPerPixel || textureBits != R3dColourBitsPerPixel ||
+        pixels == nullptr)
+        return R3dErrorArgument;
     if (width != texture->width || height != texture->height) return R3dErrorTexture;
     if (pitch < width * 4) return R3dErrorSize;
     const uint8_t *source = static_cast<const uint8_t *>(pixels);

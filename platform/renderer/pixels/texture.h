@@ -11,8 +11,6 @@
 
 namespace r3d {
 
-constexpr int32_t kMaxTextureSide = 8192;
-
 struct Texture {
     int32_t width, height, widthShift;
     uint32_t *texels;
@@ -20,8 +18,8 @@ struct Texture {
 };
 
 const Texture *FindTexture(R3dTexture handle);
-// 0 for a size that is not a power of two in [1, kMaxTextureSide], another
-// bits per pixel than 32, a full table or no memory.
+// 0 for a size that is not a power of two in [1, R3dMaxTextureSide], another
+// bits per pixel than R3dColourBitsPerPixel, a full table or no memory.
 R3dTexture NewTexture(int32_t bitsPerPixel, int32_t width, int32_t height);
 int32_t LoadTexture(R3dTexture handle, int32_t sourceBits, int32_t textureBits, int32_t width,
                     int32_t height, int32_t pitch, const void *pixels);

@@ -2,7 +2,6 @@
 // not, so that the two words of R3dGetState give the state back exactly.
 #include "state_codes.h"
 
-#include "depth_blend.h"
 #include "platform/renderer/api/context.h"
 #include "platform/renderer/api/context_lifecycle.h"
 #include "platform/renderer/pixels/texture.h"
@@ -17,12 +16,12 @@ int32_t SetState(Context &context, uint16_t code, uint32_t value) {
     case R3dDisableBits: state.bits &= ~value; return R3dOk;
     case R3dBufferOption: return SetBufferOption(context, value);
     case R3dDepthFunction:
-        if (value > (kDepthFarther | kDepthSame | kDepthNearer)) return R3dErrorArgument;
+        if (value > (R3dDepthFarther | R3dDepthSame | R3dDepthNearer)) return R3dErrorArgument;
         state.depthFunction = value;
         return R3dOk;
     case R3dSourceBlend:
     case R3dDestinationBlend:
-        if (value >= kBlendFactorCount) return R3dErrorArgument;
+        if (value > R3dBlendInverseDestinationColour) return R3dErrorArgument;
         (code == R3dSourceBlend ? state.sourceBlend : state.destinationBlend) = value;
         return R3dOk;
     case R3dDrawColour: state.drawColour = value; return R3dOk;

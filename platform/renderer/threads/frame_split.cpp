@@ -14,6 +14,7 @@
 #include <new>
 
 #include "platform/renderer/api/context.h"
+#include "r3d.h"
 #include "wake_word.h"
 
 #if defined(__GLIBCXX__) && !defined(_GLIBCXX_HAS_GTHREADS)
@@ -346,10 +347,10 @@ void RunItems(FrameSplit &, int32_t count, void (*item)(void *, int32_t), void *
 void QueueTriangle(FrameSplit &, int32_t, const TriangleSetup &, RowsFunction,
                    const FragmentJob &) {}
 void RunOverBands(FrameSplit &, void (*draw)(void *, int32_t, int32_t), void *argument) {
-    draw(argument, 0, kMaxFrameSide);
+    draw(argument, 0, R3dMaxFrameSide);
 }
 void RunOverTiles(FrameSplit &, void (*draw)(void *, int32_t, int32_t), void *argument) {
-    draw(argument, 0, kMaxFrameSide);
+    draw(argument, 0, R3dMaxFrameSide);
 }
 void DrawQueues(FrameSplit &) {}
 void DropQueuesFrom(FrameSplit &, int32_t) {}

@@ -85,9 +85,12 @@ typedef struct tagBITMAPINFO {
 
 /* ------------------------------------------- the window library's own */
 
+/* The largest side of a surface and the most surfaces alive at once. */
+enum WsLimits { WsMaxWindowSide = 16384, WsMaxWindows = 256 };
+
 /* A new surface of width x height pixels, all black, until WsDestroyWindow;
- * null when the size is not positive, above 16384 on a side, 256 windows
- * are alive already, or memory runs out. */
+ * null when the size is not positive, above WsMaxWindowSide on a side,
+ * WsMaxWindows windows are alive already, or memory runs out. */
 WINSYS_API HWND WsCreateWindow(int32_t width, int32_t height);
 /* Frees the surface; a handle that names no live window is ignored. */
 WINSYS_API void WsDestroyWindow(HWND window);

@@ -250,7 +250,7 @@ TEST_P(ReloadRuleTest, AnotherNameThatFailsLeavesTheIdNamingNothing) {
     int32_t width = 0;
     EXPECT_EQ(SizeOf(7, &width, &width), ResultNoSuchImage);
 
-    EXPECT_EQ(Load(7, "missing.png", Kind()), kScriptedNotFound);
+    EXPECT_EQ(Load(7, "missing.png", Kind()), ImageFileNotFound);
     EXPECT_EQ(EntryOf(Kind(), 7), nullptr);
 }
 
@@ -282,7 +282,7 @@ TEST_F(ImageLoadTest, FailuresReleaseTheNewEntryAndReportTheirCode) {
     // The loader's code passes through unchanged.
     for (int32_t kind : {ImageKindBackground, ImageKindTexture}) {
         EXPECT_EQ(Load(1, "broken.png", kind), 0x1003);
-        EXPECT_EQ(Load(1, "nowhere.png", kind), kScriptedNotFound);
+        EXPECT_EQ(Load(1, "nowhere.png", kind), ImageFileNotFound);
     }
 
     // Resampling fails: 16, the decoded pixels released, nothing uploaded.

@@ -14,6 +14,7 @@
 #include "doubles/driver_fixture.h"
 #include "driver/core/image_entries.h"
 #include "driver/images/image_store.h"
+#include "hostsvc.h"
 
 using namespace r3ddrv;
 
@@ -35,8 +36,6 @@ struct LoaderCall {
     std::string textureHeld; // the name under the id in each list: "-" none, "" unnamed
     std::string imageHeld;
 };
-
-inline constexpr int32_t kScriptedNotFound = 0x1001;
 
 class ImageStoreTest : public DriverTest {
   protected:
@@ -87,7 +86,7 @@ class ImageStoreTest : public DriverTest {
         loaderCalls.push_back(
             LoaderCall{name, *image, Held(TextureOf(loadingId)), Held(ImageOf(loadingId))});
         auto found = files.find(name);
-        if (found == files.end()) return kScriptedNotFound;
+        if (found == files.end()) return ImageFileNotFound;
         const ScriptedFile &file = found->second;
         if (file.failWith != 0) return file.failWith;
 

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/bindings/render_library.h"
 #include "platform/renderer/offscreen.h"
 #include "r3d.h"
 
@@ -52,7 +51,7 @@ class RenderTarget : public ::testing::Test {
     // The frame as the library reports it.
     std::vector<uint32_t> Frame() const {
         FrameBufferInfo info{};
-        EXPECT_NE(R3dGetBuffers(context, &info, 128, 0), 0);
+        EXPECT_NE(R3dGetBuffers(context, &info, R3dDrawingColourBuffer, 0), 0);
         std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
         for (int y = 0; y < height; ++y)
             std::memcpy(&pixels[static_cast<size_t>(y) * width],
@@ -65,7 +64,7 @@ class RenderTarget : public ::testing::Test {
 
     void Clear(uint32_t packed) {
         R3dSetState(context, R3dClearColour, packed);
-        ASSERT_EQ(R3dClearBuffers(context, 5), R3dOk);
+        ASSERT_EQ(R3dClearBuffers(context, R3dClearColourBuffer | R3dClearDepthBuffer), R3dOk);
     }
 
     int32_t Enable(uint32_t bits) { return R3dSetState(context, R3dEnableBits, bits); }

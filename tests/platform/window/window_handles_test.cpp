@@ -1,7 +1,8 @@
 // The window library's handles: once a window is destroyed its handle and
 // its device context fail in every call with that call's Win32 failure
 // result, as null and made-up handles do; two windows keep apart; a window
-// made in a freed slot gets new handles that the old ones never reach.
+// made in a freed slot gets new handles that the old ones never reach; sides
+// and the number of windows stay within winsys.h's limits.
 #include <gtest/gtest.h>
 
 #include <stdint.h>
@@ -17,7 +18,6 @@ namespace {
 constexpr int32_t kWidth = 8;
 constexpr int32_t kHeight = 4;
 constexpr int64_t kGdiError = 0xFFFFFFFF;
-constexpr int kWindowLimit = 256;
 
 // A top-down 32-bit frame of one colour, as a presentation sends it.
 struct Frame {
@@ -127,7 +127,7 @@ TEST(WindowHandles, NullAndMadeUpHandlesFailInEveryCall) {
     uintptr_t windowValue = reinterpret_cast<uintptr_t>(window);
     uintptr_t contextValue = reinterpret_cast<uintptr_t>(deviceContext);
     // The same slot one generation on: what the next window there would get.
-    uintptr_t nextGeneration = uintptr_t{kWindowLimit} << 2;
+    uintptr_t nextGeneration = uintptr_t{WsMaxWindows} << 2;
     struct Bogus {
         const char *what;
         HWND window;
@@ -214,7 +214,7 @@ TEST(WindowHandles, AWindowInAFreedSlotGetsNewHandles) {
 
 TEST(WindowHandles, WindowsBeyondTheLimitAreRefused) {
     std::vector<HWND> windows;
-    for (int i = 0; i < kWindowLimit; ++i) {
+    for (int i = 0; i < WsMaxWindows; ++i) {
         windows.push_back(WsCreateWindow(1, 1));
         ASSERT_NE(windows.back(), nullptr) << i;
     }
@@ -224,6 +224,33 @@ TEST(WindowHandles, WindowsBeyondTheLimitAreRefused) {
     EXPECT_NE(windows.front(), nullptr);
     for (HWND window : windows)
         WsDestroyWindow(window);
+}
+
+TEST(WindowHandles, SidesOutsideTheLimitAreRefused) {
+    struct Size {
+        int32_t width, height;
+        bool made;
+    };
+    const Size sizes[] = {
+        {0, 1, false},
+        {1, 0, false},
+        {-1, 1, false},
+        {WsMaxWindowSide + 1, 1, false},
+        {1, WsMaxWindowSide + 1, false},
+        {WsMaxWindowSide, 1, true},
+        {1, WsMaxWindowSide, true},
+    };
+    for (const Size &size : sizes) {
+        HWND window = WsCreateWindow(size.width, size.height);
+        EXPECT_EQ(window != nullptr, size.made) << size.width << " x " << size.height;
+        int32_t width = 0, height = 0;
+        if (window != nullptr) {
+            EXPECT_NE(WsWindowPixels(window, &width, &height), nullptr);
+            EXPECT_EQ(width, size.width);
+            EXPECT_EQ(height, size.height);
+        }
+        WsDestroyWindow(window);
+    }
 }
 
 } // namespace

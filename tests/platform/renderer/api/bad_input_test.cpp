@@ -17,9 +17,10 @@ class BadInput : public RenderTarget {
         RenderTarget::SetUp();
         Clear(Packed(7, 7, 7));
         Enable(R3dBitTexture | R3dBitPerspective | R3dBitGouraud);
-        texture = R3dNewTexture(context, 0, 32, 1, 1);
+        texture = R3dNewTexture(context, 0, R3dColourBitsPerPixel, 1, 1);
         uint32_t texel = 0xFFFFFFFF;
-        R3dLoadTexture(context, 32, 32, 0, 1, 1, 4, texture, 0, &texel);
+        R3dLoadTexture(context, R3dColourBitsPerPixel, R3dColourBitsPerPixel, 0, 1, 1, 4, texture,
+                       0, &texel);
         R3dSetState(context, R3dTextureHandle, texture);
     }
     void TearDown() override {
@@ -82,11 +83,17 @@ TEST_F(BadInput, CountsThatDoNotFitThePrimitive) {
          {Case{R3dLineList, 3}, Case{R3dLineList, 1}, Case{R3dLineStrip, 1}, Case{R3dTriangle, 2},
           Case{R3dTriangle, 4}, Case{R3dQuad, 3}, Case{R3dQuad, 6}, Case{R3dPolygon, 2},
           Case{R3dPolygon, 1}, Case{R3dPoints, 0}, Case{R3dPolygon, 0}, Case{R3dTriangle, 0}})
-        EXPECT_EQ(R3dPrimitive(context, c.primitive, 1, c.count, 12, data), R3dErrorCount)
+        EXPECT_EQ(R3dPrimitive(context, c.primitive, R3dFormatPosition, c.count,
+                               R3dFormatPositionBytes, data),
+                  R3dErrorCount)
             << c.primitive << " of " << c.count;
     // Count 0 with no array at all.
-    EXPECT_EQ(R3dPrimitive(context, R3dPolygon, 1, 0, 12, nullptr), R3dErrorCount);
-    EXPECT_EQ(R3dPrimitive(context, R3dLineList, 3, 0, 28, nullptr), R3dErrorCount);
+    EXPECT_EQ(
+        R3dPrimitive(context, R3dPolygon, R3dFormatPosition, 0, R3dFormatPositionBytes, nullptr),
+        R3dErrorCount);
+    EXPECT_EQ(R3dPrimitive(context, R3dLineList, R3dFormatPositionColour, 0,
+                           R3dFormatPositionColourBytes, nullptr),
+              R3dErrorCount);
     ExpectUntouched("bad counts");
 }
 
@@ -104,9 +111,13 @@ TEST_F(BadInput, StridesArraysPrimitivesAndFormats) {
     }
     // An array that would run past the end of the address space.
     const void *nearTheTop = reinterpret_cast<const void *>(UINTPTR_MAX - 16);
-    EXPECT_EQ(R3dPrimitive(context, R3dPoints, 1, 3, 12, nearTheTop), R3dErrorStride);
+    EXPECT_EQ(
+        R3dPrimitive(context, R3dPoints, R3dFormatPosition, 3, R3dFormatPositionBytes, nearTheTop),
+        R3dErrorStride);
     for (int32_t primitive : {0, 1, 2, 3, 8, 11, -1})
-        EXPECT_EQ(R3dPrimitive(context, primitive, 1, 3, 12, data.data()), R3dErrorArgument)
+        EXPECT_EQ(R3dPrimitive(context, primitive, R3dFormatPosition, 3, R3dFormatPositionBytes,
+                               data.data()),
+                  R3dErrorArgument)
             << primitive;
     for (int32_t format : {2, 4, 6, 8, -1})
         EXPECT_EQ(R3dPrimitive(context, R3dTriangle, format, 3, 40, data.data()), R3dErrorArgument)

@@ -9,12 +9,12 @@ namespace {
 class ContextState : public RenderTarget {};
 
 TEST_F(ContextState, FreshContextDrawsWhiteOnBlackOverTheWholeFrame) {
-    EXPECT_EQ(R3dGetState(context, 1), 0u);
-    EXPECT_EQ(R3dGetState(context, 2), 0xFFFFFFFFu);
+    EXPECT_EQ(R3dGetState(context, R3dEnableBits), 0u);
+    EXPECT_EQ(R3dGetState(context, R3dDisableBits), 0xFFFFFFFFu);
     ASSERT_EQ(DrawXY(R3dQuad, {{0, 0}, {48, 0}, {48, 40}, {0, 40}}), R3dOk);
     EXPECT_EQ(Pixel(0, 0), 0x00FFFFFFu);
     EXPECT_EQ(Pixel(47, 39), 0x00FFFFFFu);
-    ASSERT_EQ(R3dClearBuffers(context, 1), R3dOk);
+    ASSERT_EQ(R3dClearBuffers(context, R3dClearColourBuffer), R3dOk);
     EXPECT_EQ(Pixel(47, 39), 0u);
 }
 
@@ -40,15 +40,16 @@ TEST_F(ContextState, GetStateWordsRestoreEveryBitExactly) {
     for (uint32_t saved : {0u, 0x00400501u, 0xFFFFFFFFu, 0x80000001u, 0x12345678u}) {
         Disable(0xFFFFFFFF);
         Enable(saved);
-        uint32_t enabled = R3dGetState(context, 1), disabled = R3dGetState(context, 2);
+        uint32_t enabled = R3dGetState(context, R3dEnableBits),
+                 disabled = R3dGetState(context, R3dDisableBits);
         EXPECT_EQ(enabled, saved);
         EXPECT_EQ(disabled, ~saved);
         // What the overlay bracket does in between.
         Disable(0x400 | 0x1 | 0x2 | 0x4000 | 0x8);
         Enable(0x2000);
-        ASSERT_EQ(R3dSetState(context, 1, enabled), R3dOk);
-        ASSERT_EQ(R3dSetState(context, 2, disabled), R3dOk);
-        EXPECT_EQ(R3dGetState(context, 1), saved);
+        ASSERT_EQ(R3dSetState(context, R3dEnableBits, enabled), R3dOk);
+        ASSERT_EQ(R3dSetState(context, R3dDisableBits, disabled), R3dOk);
+        EXPECT_EQ(R3dGetState(context, R3dEnableBits), saved);
     }
     EXPECT_EQ(R3dGetState(context, 3), 0u);
 }
@@ -79,7 +80,7 @@ TEST_F(ContextState, ClearsByMaskWithinTheViewportRectangle) {
     R3dSetState(context, R3dViewportBottom, 15);
     Enable(R3dBitViewportClip);
     R3dSetState(context, R3dClearColour, Packed(255, 0, 0));
-    ASSERT_EQ(R3dClearBuffers(context, 1), R3dOk);
+    ASSERT_EQ(R3dClearBuffers(context, R3dClearColourBuffer), R3dOk);
     EXPECT_EQ(Pixel(10, 5), 0x00FF0000u);
     EXPECT_EQ(Pixel(19, 14), 0x00FF0000u);
     EXPECT_EQ(Pixel(9, 5), 0x00FFFFFFu);
@@ -89,7 +90,7 @@ TEST_F(ContextState, ClearsByMaskWithinTheViewportRectangle) {
     R3dSetState(context, R3dDrawColour, Packed(0, 255, 0));
     ASSERT_EQ(DrawXY(R3dQuad, {{0, 0}, {48, 0}, {48, 40}, {0, 40}}, 0.5f), R3dOk);
     EXPECT_EQ(Pixel(12, 7), 0x00FF0000u);
-    ASSERT_EQ(R3dClearBuffers(context, 4), R3dOk); // depth only, in the viewport
+    ASSERT_EQ(R3dClearBuffers(context, R3dClearDepthBuffer), R3dOk); // depth only, in the viewport
     ASSERT_EQ(DrawXY(R3dQuad, {{0, 0}, {48, 0}, {48, 40}, {0, 40}}, 0.5f), R3dOk);
     EXPECT_EQ(Pixel(12, 7), 0x0000FF00u);
     Disable(R3dBitViewportClip);
@@ -101,23 +102,23 @@ TEST_F(ContextState, ClearsByMaskWithinTheViewportRectangle) {
 
 TEST_F(ContextState, GetBuffersDescribesTheDrawingBuffer) {
     FrameBufferInfo info{};
-    ASSERT_NE(R3dGetBuffers(context, &info, 128, 0), 0);
+    ASSERT_NE(R3dGetBuffers(context, &info, R3dDrawingColourBuffer, 0), 0);
     EXPECT_NE(info.pixels, nullptr);
     EXPECT_EQ(info.width, width);
     EXPECT_EQ(info.height, height);
     EXPECT_EQ(info.bitsPerPixel, 32);
     EXPECT_EQ(info.pitch, width * 4);
-    EXPECT_EQ(R3dGetBuffers(context, nullptr, 128, 0), 0);
+    EXPECT_EQ(R3dGetBuffers(context, nullptr, R3dDrawingColourBuffer, 0), 0);
     EXPECT_EQ(R3dGetBuffers(context, &info, 4, 0), 0);
-    EXPECT_EQ(R3dGetBuffers(context, &info, 128, 1), 0);
-    EXPECT_EQ(R3dGetBuffers(0, &info, 128, 0), 0);
+    EXPECT_EQ(R3dGetBuffers(context, &info, R3dDrawingColourBuffer, 1), 0);
+    EXPECT_EQ(R3dGetBuffers(0, &info, R3dDrawingColourBuffer, 0), 0);
 
     // A pitch of 8191 * 4 fits 16 bits; 8192 * 4 does not.
     Open(8191, 1);
-    ASSERT_NE(R3dGetBuffers(context, &info, 128, 0), 0);
+    ASSERT_NE(R3dGetBuffers(context, &info, R3dDrawingColourBuffer, 0), 0);
     EXPECT_EQ(info.pitch, 8191 * 4);
     Open(8192, 1);
-    EXPECT_EQ(R3dGetBuffers(context, &info, 128, 0), 0);
+    EXPECT_EQ(R3dGetBuffers(context, &info, R3dDrawingColourBuffer, 0), 0);
 }
 
 TEST_F(ContextState, DoubleBufferedSwapShowsTheBackBufferAndFlips) {
@@ -133,12 +134,12 @@ TEST_F(ContextState, DoubleBufferedSwapShowsTheBackBufferAndFlips) {
     EXPECT_EQ(Pixel(0, 0), 0x00FF0000u);
 
     // Code 3 turns the context single-buffered: one buffer, shown and drawn.
-    ASSERT_EQ(R3dSetState(context, R3dBufferOption, 1), R3dOk);
+    ASSERT_EQ(R3dSetState(context, R3dBufferOption, R3dSingleBuffered), R3dOk);
     Clear(Packed(0, 0, 255));
     ASSERT_EQ(R3dSwapBuffers(context, 4), R3dOk);
     EXPECT_EQ(r3d::ShownFrame(context)[0], 0x000000FFu);
     EXPECT_EQ(Pixel(0, 0), 0x000000FFu);
-    ASSERT_EQ(R3dSetState(context, R3dBufferOption, 0), R3dOk);
+    ASSERT_EQ(R3dSetState(context, R3dBufferOption, R3dDoubleBuffered), R3dOk);
 }
 
 TEST_F(ContextState, HandlesThatNameNothingAreRefusedEverywhere) {
@@ -150,15 +151,19 @@ TEST_F(ContextState, HandlesThatNameNothingAreRefusedEverywhere) {
     FrameBufferInfo info{};
     for (R3dContext handle : {R3dContext{0}, deleted, context + 1, R3dContext{0xFFFFFFFF}}) {
         EXPECT_EQ(R3dDeleteRC(handle), R3dErrorContext) << handle;
-        EXPECT_EQ(R3dSetState(handle, 1, 1), R3dErrorContext);
-        EXPECT_EQ(R3dGetState(handle, 1), 0u);
-        EXPECT_EQ(R3dGetState(handle, 2), 0u);
-        EXPECT_EQ(R3dPrimitive(handle, 7, 1, 3, 12, vertices), R3dErrorContext);
-        EXPECT_EQ(R3dBitmap(handle, 0, 1, 8, 1, 1, 0, 0, 0, 0, 0, bits), R3dErrorContext);
-        EXPECT_EQ(R3dClearBuffers(handle, 5), R3dErrorContext);
+        EXPECT_EQ(R3dSetState(handle, R3dEnableBits, 1), R3dErrorContext);
+        EXPECT_EQ(R3dGetState(handle, R3dEnableBits), 0u);
+        EXPECT_EQ(R3dGetState(handle, R3dDisableBits), 0u);
+        EXPECT_EQ(R3dPrimitive(handle, R3dTriangle, R3dFormatPosition, 3, R3dFormatPositionBytes,
+                               vertices),
+                  R3dErrorContext);
+        EXPECT_EQ(R3dBitmap(handle, 0, R3dMaskBitsPerPixel, 8, 1, 1, 0, 0, 0, 0, 0, bits),
+                  R3dErrorContext);
+        EXPECT_EQ(R3dClearBuffers(handle, R3dClearColourBuffer | R3dClearDepthBuffer),
+                  R3dErrorContext);
         EXPECT_EQ(R3dSwapBuffers(handle, 4), R3dErrorContext);
-        EXPECT_EQ(R3dGetBuffers(handle, &info, 128, 0), 0);
-        EXPECT_EQ(R3dNewTexture(handle, 0, 32, 4, 4), 0u);
+        EXPECT_EQ(R3dGetBuffers(handle, &info, R3dDrawingColourBuffer, 0), 0);
+        EXPECT_EQ(R3dNewTexture(handle, 0, R3dColourBitsPerPixel, 4, 4), 0u);
         EXPECT_EQ(R3dFreeTexture(handle, 1), R3dErrorContext);
     }
     // A new context in the deleted one's slot gets another handle.
@@ -172,7 +177,7 @@ TEST_F(ContextState, ContextsNeedADrawableSizeAndAKnownOption) {
     EXPECT_EQ(r3d::CreateOffscreenContext(10, -1, 0), 0u);
     EXPECT_EQ(r3d::CreateOffscreenContext(16385, 1, 0), 0u);
     EXPECT_EQ(r3d::CreateOffscreenContext(10, 10, 2), 0u);
-    EXPECT_EQ(R3dCreateRC(nullptr, 0), 0u);
+    EXPECT_EQ(R3dCreateRC(nullptr, R3dDoubleBuffered), 0u);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // Linux, a window of its own through GDI on Windows.
 #include "platform/renderer/render_target.h"
 
-#include "driver/bindings/window_system.h"
+#include "winsys.h"
 #ifndef _WIN32
 #include "platform/window/window_surface.h"
 #endif
@@ -15,9 +15,11 @@ constexpr int kW = 64, kH = 48;
 // Draws a red frame with a white triangle and presents it.
 void DrawAndPresent(R3dContext context) {
     R3dSetState(context, R3dClearColour, Packed(255, 0, 0));
-    ASSERT_EQ(R3dClearBuffers(context, 5), R3dOk);
+    ASSERT_EQ(R3dClearBuffers(context, R3dClearColourBuffer | R3dClearDepthBuffer), R3dOk);
     float triangle[9] = {8, 8, 0, 56, 8, 0, 8, 40, 0};
-    ASSERT_EQ(R3dPrimitive(context, R3dTriangle, 1, 3, 12, triangle), R3dOk);
+    ASSERT_EQ(
+        R3dPrimitive(context, R3dTriangle, R3dFormatPosition, 3, R3dFormatPositionBytes, triangle),
+        R3dOk);
     ASSERT_EQ(R3dSwapBuffers(context, 4), R3dOk);
 }
 
@@ -31,10 +33,10 @@ TEST(WindowPresent, SwapDeliversTheFrameToTheWindowSurface) {
     HWND window = WsCreateWindow(kW, kH);
     ASSERT_NE(window, nullptr);
     HDC deviceContext = GetDC(window);
-    R3dContext context = R3dCreateRC(deviceContext, 0);
+    R3dContext context = R3dCreateRC(deviceContext, R3dDoubleBuffered);
     ASSERT_NE(context, 0u);
     FrameBufferInfo info{};
-    ASSERT_NE(R3dGetBuffers(context, &info, 128, 0), 0);
+    ASSERT_NE(R3dGetBuffers(context, &info, R3dDrawingColourBuffer, 0), 0);
     EXPECT_EQ(info.width, kW);
     EXPECT_EQ(info.height, kH);
     DrawAndPresent(context);
@@ -64,7 +66,7 @@ TEST(WindowPresent, SwapDeliversTheFrameToARealWindow) {
                                   kH, nullptr, nullptr, instance, nullptr);
     if (window == nullptr) GTEST_SKIP() << "no window can be made here (no display)";
     HDC deviceContext = GetDC(window);
-    R3dContext context = R3dCreateRC(deviceContext, 0);
+    R3dContext context = R3dCreateRC(deviceContext, R3dDoubleBuffered);
     ASSERT_NE(context, 0u);
     DrawAndPresent(context);
     GdiFlush();

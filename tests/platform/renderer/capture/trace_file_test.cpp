@@ -30,8 +30,8 @@ namespace tf = r3d::tracefile;
 // What a program does in a frame, traced or not.
 void DrawAFrame(R3dContext context) {
     FrameBufferInfo info{};
-    EXPECT_EQ(R3dClearBuffers(context, 5), 0);
-    EXPECT_NE(R3dGetBuffers(context, &info, 128, 0), 0);
+    EXPECT_EQ(R3dClearBuffers(context, R3dClearColourBuffer | R3dClearDepthBuffer), 0);
+    EXPECT_NE(R3dGetBuffers(context, &info, R3dDrawingColourBuffer, 0), 0);
     EXPECT_EQ(R3dSwapBuffers(context, 4), 0);
 }
 
@@ -161,7 +161,7 @@ TEST_F(TraceTarget, AWriteThatFailsCostsOneLineAndTheProgramGoesOn) {
     std::vector<uint32_t> pixels(size_t{width} * height);
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = static_cast<uint32_t>(i * 2654435761u);
-    ASSERT_EQ(R3dBitmap(context, 0, 32, static_cast<uint16_t>(width), height,
+    ASSERT_EQ(R3dBitmap(context, 0, R3dColourBitsPerPixel, static_cast<uint16_t>(width), height,
                         static_cast<int32_t>(width * 4), 0, 0, 0, 0, 0, pixels.data()),
               0);
     std::string said;
@@ -196,7 +196,8 @@ TEST_F(TraceTarget, ALastFlushThatFailsIsSaid) {
     ASSERT_EQ(StartAt(path), "");
     DrawAFrame(context);
     size_t onDisk = FileSize(path);
-    EXPECT_EQ(R3dClearBuffers(context, 5), 0); // buffered, waiting for the end
+    EXPECT_EQ(R3dClearBuffers(context, R3dClearColourBuffer | R3dClearDepthBuffer),
+              0); // buffered, waiting for the end
     std::string said;
     {
         FileSizeLimit limit(onDisk);

@@ -52,17 +52,20 @@ TEST_F(TraceCapture, EveryCallKindIsRecordedWithItsArgumentsAndResult) {
     uint32_t texel = 0xFF00FF00;
     FrameBufferInfo info{};
     R3dSetState(context, R3dDrawColour, 0xFF0000FF);
-    R3dGetState(context, 1);
-    R3dPrimitive(context, R3dTriangle, 3, 3, 28, kTriangle);
-    R3dPrimitive(context, R3dTriangle, 3, 2, 28, kTriangle);
-    R3dBitmap(context, 0, 1, 8, 2, 1, 0, 0, 3, 4, 0, glyph);
-    R3dClearBuffers(context, 5);
-    R3dGetBuffers(context, &info, 128, 0);
+    R3dGetState(context, R3dEnableBits);
+    R3dPrimitive(context, R3dTriangle, R3dFormatPositionColour, 3, R3dFormatPositionColourBytes,
+                 kTriangle);
+    R3dPrimitive(context, R3dTriangle, R3dFormatPositionColour, 2, R3dFormatPositionColourBytes,
+                 kTriangle);
+    R3dBitmap(context, 0, R3dMaskBitsPerPixel, 8, 2, 1, 0, 0, 3, 4, 0, glyph);
+    R3dClearBuffers(context, R3dClearColourBuffer | R3dClearDepthBuffer);
+    R3dGetBuffers(context, &info, R3dDrawingColourBuffer, 0);
     R3dSwapBuffers(context, 4);
-    R3dTexture texture = R3dNewTexture(context, 0, 32, 1, 1);
-    R3dLoadTexture(context, 32, 32, 0, 1, 1, 4, texture, 0, &texel);
+    R3dTexture texture = R3dNewTexture(context, 0, R3dColourBitsPerPixel, 1, 1);
+    R3dLoadTexture(context, R3dColourBitsPerPixel, R3dColourBitsPerPixel, 0, 1, 1, 4, texture, 0,
+                   &texel);
     R3dFreeTexture(context, texture);
-    R3dCreateRC(nullptr, 0);
+    R3dCreateRC(nullptr, R3dDoubleBuffered);
     R3dDeleteRC(context);
     R3dDeleteRC(context);
     ReadBack trace;
@@ -131,16 +134,18 @@ TEST_F(TraceCapture, EveryFieldOfEveryCallHoldsWhatTheCallWasGiven) {
                                 0xFFFF0000, 0xFFFFFFFF, 0xEEEEEEEE};
     FrameBufferInfo info{};
     int64_t drawn = R3dSetState(context, R3dDrawColour, 0xFF0000FF);
-    int64_t got = R3dGetState(context, 1);
-    int64_t primitive = R3dPrimitive(context, R3dTriangle, 3, 3, 28, kTriangle);
-    int64_t bitmap = R3dBitmap(context, 11, 1, 8, 2, 2, 22, 33, 3, 4, 44, glyph);
-    int64_t cleared = R3dClearBuffers(context, 5);
-    int64_t readBack = R3dGetBuffers(context, &info, 128, 0);
+    int64_t got = R3dGetState(context, R3dEnableBits);
+    int64_t primitive = R3dPrimitive(context, R3dTriangle, R3dFormatPositionColour, 3,
+                                     R3dFormatPositionColourBytes, kTriangle);
+    int64_t bitmap = R3dBitmap(context, 11, R3dMaskBitsPerPixel, 8, 2, 2, 22, 33, 3, 4, 44, glyph);
+    int64_t cleared = R3dClearBuffers(context, R3dClearColourBuffer | R3dClearDepthBuffer);
+    int64_t readBack = R3dGetBuffers(context, &info, R3dDrawingColourBuffer, 0);
     uint64_t readBackHash = tf::HashBytes(info.pixels, 16 * 16 * 4);
     int64_t swapped = R3dSwapBuffers(context, 4);
     uint64_t shownHash = tf::HashBytes(r3d::ShownFrame(context), 16 * 16 * 4);
-    R3dTexture texture = R3dNewTexture(context, 7, 32, 2, 2);
-    int64_t loaded = R3dLoadTexture(context, 32, 32, 9, 2, 2, 12, texture, 10, texels);
+    R3dTexture texture = R3dNewTexture(context, 7, R3dColourBitsPerPixel, 2, 2);
+    int64_t loaded = R3dLoadTexture(context, R3dColourBitsPerPixel, R3dColourBitsPerPixel, 9, 2, 2,
+                                    12, texture, 10, texels);
     int64_t freed = R3dFreeTexture(context, texture);
     R3dContext made = R3dCreateRC(nullptr, 3);
     ReadBack trace;
@@ -209,7 +214,7 @@ TEST_F(TraceCapture, EveryFieldOfEveryCallHoldsWhatTheCallWasGiven) {
 TEST_F(TraceCapture, TheContextsPictureHoldsItsStateAndBuffersAsTheFirstCallLeftThem) {
     R3dContext context = r3d::CreateOffscreenContext(12, 10, 0);
     ASSERT_NE(context, 0u);
-    R3dTexture bound = R3dNewTexture(context, 0, 32, 1, 1);
+    R3dTexture bound = R3dNewTexture(context, 0, R3dColourBitsPerPixel, 1, 1);
     const struct {
         uint16_t code;
         uint32_t value;
@@ -227,7 +232,7 @@ TEST_F(TraceCapture, TheContextsPictureHoldsItsStateAndBuffersAsTheFirstCallLeft
                  {R3dViewportBottom, 9}};
     for (const auto &set : state)
         ASSERT_EQ(R3dSetState(context, set.code, set.value), 0) << set.code;
-    R3dClearBuffers(context, 5);
+    R3dClearBuffers(context, R3dClearColourBuffer | R3dClearDepthBuffer);
     R3dSwapBuffers(context, 4); // the shown buffer now differs from the one drawn
     Start();
     R3dSetState(context, R3dClearColour, 0xFF102030);
@@ -297,10 +302,12 @@ TEST_F(TraceCapture, EveryFrameMarkIsInTheFileWhileTheTraceIsOpen) {
     };
     const Mark marks[] = {
         {"swap", [](R3dContext c, FrameBufferInfo &) { R3dSwapBuffers(c, 4); }, 3},
-        {"read-back", [](R3dContext c, FrameBufferInfo &i) { R3dGetBuffers(c, &i, 128, 0); }, 5},
+        {"read-back",
+         [](R3dContext c, FrameBufferInfo &i) { R3dGetBuffers(c, &i, R3dDrawingColourBuffer, 0); },
+         5},
     };
     for (const Mark &mark : marks) {
-        R3dClearBuffers(context, 5);
+        R3dClearBuffers(context, R3dClearColourBuffer | R3dClearDepthBuffer);
         mark.make(context, info);
         ReadBack open;
         ASSERT_TRUE(ReadAllFile(path, open)) << mark.name;
@@ -326,8 +333,9 @@ TEST_F(TraceCapture, VerticesAreKeptAtTheirStrideAndEachBlockOnce) {
     for (int vertex = 0; vertex < 3; ++vertex)
         memcpy(spaced + vertex * 10, kTriangle + vertex * 7, 28);
     Start();
-    R3dPrimitive(context, R3dTriangle, 3, 3, 40, spaced);
-    R3dPrimitive(context, R3dTriangle, 3, 3, 28, kTriangle);
+    R3dPrimitive(context, R3dTriangle, R3dFormatPositionColour, 3, 40, spaced);
+    R3dPrimitive(context, R3dTriangle, R3dFormatPositionColour, 3, R3dFormatPositionColourBytes,
+                 kTriangle);
     ReadBack trace;
     Finish(trace);
     R3dDeleteRC(context);
@@ -347,13 +355,13 @@ TEST_F(TraceCapture, SwapsAndReadBacksMarkFramesWithTheHashOfTheirPixels) {
     Start();
     FrameBufferInfo info{};
     R3dSetState(context, R3dClearColour, 0xFF336699);
-    R3dClearBuffers(context, 5);
-    R3dGetBuffers(context, &info, 128, 0);
+    R3dClearBuffers(context, R3dClearColourBuffer | R3dClearDepthBuffer);
+    R3dGetBuffers(context, &info, R3dDrawingColourBuffer, 0);
     uint64_t readBack = tf::HashBytes(info.pixels, 8 * 6 * 4);
     R3dSwapBuffers(context, 4);
     uint64_t shown = tf::HashBytes(r3d::ShownFrame(context), 8 * 6 * 4);
     R3dGetBuffers(context, &info, 64, 0); // refused: not a read-back
-    R3dClearBuffers(context, 5);
+    R3dClearBuffers(context, R3dClearColourBuffer | R3dClearDepthBuffer);
     ReadBack trace;
     Finish(trace);
     R3dDeleteRC(context);
@@ -375,7 +383,7 @@ TEST_F(TraceCapture, AFileThatCannotBeOpenedCostsOneLineAndTheProgramGoesOn) {
     EXPECT_NE(said.find("no-such-folder"), std::string::npos) << said;
     R3dContext context = r3d::CreateOffscreenContext(4, 4, 1);
     ASSERT_NE(context, 0u);
-    EXPECT_EQ(R3dClearBuffers(context, 5), 0);
+    EXPECT_EQ(R3dClearBuffers(context, R3dClearColourBuffer | R3dClearDepthBuffer), 0);
     EXPECT_EQ(R3dDeleteRC(context), 0);
 }
 
@@ -399,9 +407,10 @@ TEST_F(TraceCapture, AFileCutAnywhereReadsUpToItsLastWholeCall) {
     Start();
     uint8_t glyph[2] = {0xAA, 0x55};
     FrameBufferInfo info{};
-    R3dPrimitive(context, R3dTriangle, 3, 3, 28, kTriangle);
-    R3dBitmap(context, 0, 1, 8, 2, 1, 0, 0, 0, 0, 0, glyph);
-    R3dGetBuffers(context, &info, 128, 0);
+    R3dPrimitive(context, R3dTriangle, R3dFormatPositionColour, 3, R3dFormatPositionColourBytes,
+                 kTriangle);
+    R3dBitmap(context, 0, R3dMaskBitsPerPixel, 8, 2, 1, 0, 0, 0, 0, 0, glyph);
+    R3dGetBuffers(context, &info, R3dDrawingColourBuffer, 0);
     R3dSwapBuffers(context, 4);
     ReadBack whole;
     Finish(whole);

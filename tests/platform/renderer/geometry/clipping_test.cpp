@@ -36,7 +36,7 @@ TEST_F(Clipping, ViewportRectangleCutsPolygonsLinesAndPoints) {
     ExpectFrame(Rect(10, 8, 30, 20), "quad in the viewport");
 
     Clear(Packed(0, 0, 0)); // clears only the viewport rectangle
-    ASSERT_EQ(R3dClearBuffers(context, 1), R3dOk);
+    ASSERT_EQ(R3dClearBuffers(context, R3dClearColourBuffer), R3dOk);
     ASSERT_EQ(DrawXY(R3dLineList, {{0.5, 12.5}, {47.5, 12.5}, {20.5, 0.5}, {20.5, 39.5}}), R3dOk);
     ASSERT_EQ(DrawXY(R3dPoints, {{5.5, 5.5}, {12.5, 9.5}}), R3dOk);
     std::vector<uint32_t> expected(static_cast<size_t>(width) * height, 0);
@@ -59,11 +59,12 @@ TEST_F(Clipping, WithoutTheBitOrInFormatZeroOnlyTheFrameClips) {
     Enable(R3dBitViewportClip);
     R3dSetState(context, R3dClearColour, Packed(0, 0, 0));
     Disable(R3dBitViewportClip);
-    ASSERT_EQ(R3dClearBuffers(context, 1), R3dOk);
+    ASSERT_EQ(R3dClearBuffers(context, R3dClearColourBuffer), R3dOk);
     Enable(R3dBitViewportClip);
     int32_t overlay[12] = {-5 << 16, -5 << 16, 0, 60 << 16, -5 << 16, 0,
                            60 << 16, 50 << 16, 0, -5 << 16, 50 << 16, 0};
-    ASSERT_EQ(R3dPrimitive(context, R3dQuad, 0, 4, 12, overlay), R3dOk);
+    ASSERT_EQ(R3dPrimitive(context, R3dQuad, R3dFormatOverlay, 4, R3dFormatOverlayBytes, overlay),
+              R3dOk);
     ExpectFrame(Rect(0, 0, width, height), "format 0 ignores the viewport");
 }
 

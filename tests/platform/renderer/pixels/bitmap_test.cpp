@@ -46,8 +46,8 @@ TEST_F(Bitmaps, OneBitGlyphPaintsSetBitsClippedAtEveryEdge) {
         Disable(R3dBitViewportClip);
         Clear(Packed(0x10, 0x20, 0x30));
         Enable(R3dBitViewportClip);
-        ASSERT_EQ(R3dBitmap(context, 0, 1, Glyph::kWidth, Glyph::kHeight, Glyph::kRowBytes, 0, 0,
-                            px, py, 0, glyph.bits),
+        ASSERT_EQ(R3dBitmap(context, 0, R3dMaskBitsPerPixel, Glyph::kWidth, Glyph::kHeight,
+                            Glyph::kRowBytes, 0, 0, px, py, 0, glyph.bits),
                   R3dOk);
         std::vector<uint32_t> expected(static_cast<size_t>(width) * height, kBackground);
         for (int y = 0; y < Glyph::kHeight; ++y)
@@ -78,7 +78,8 @@ TEST_F(Bitmaps, ThirtyTwoBitImageIsCopiedClippedAtEveryEdgeAndTheViewport) {
             Disable(R3dBitViewportClip);
             Clear(Packed(0x10, 0x20, 0x30));
             if (viewport) Enable(R3dBitViewportClip);
-            ASSERT_EQ(R3dBitmap(context, 0, 32, kW, kH, kRowBytes, 0, 0, px, py, 0, image.data()),
+            ASSERT_EQ(R3dBitmap(context, 0, R3dColourBitsPerPixel, kW, kH, kRowBytes, 0, 0, px, py,
+                                0, image.data()),
                       R3dOk);
             int left = viewport ? 10 : 0, top = viewport ? 8 : 0;
             int right = viewport ? 30 : width, bottom = viewport ? 20 : height;
@@ -99,7 +100,8 @@ TEST_F(Bitmaps, ThirtyTwoBitImageIsCopiedClippedAtEveryEdgeAndTheViewport) {
 TEST_F(Bitmaps, WiderThanTheFrameOnBothSides) {
     std::vector<uint8_t> bits(13 * 2, 0xFF); // 100 x 2 pixels
     R3dSetState(context, R3dDrawColour, Packed(1, 2, 3));
-    ASSERT_EQ(R3dBitmap(context, 0, 1, 100, 2, 13, 0, 0, -20, 3, 0, bits.data()), R3dOk);
+    ASSERT_EQ(R3dBitmap(context, 0, R3dMaskBitsPerPixel, 100, 2, 13, 0, 0, -20, 3, 0, bits.data()),
+              R3dOk);
     std::vector<uint32_t> expected(static_cast<size_t>(width) * height, kBackground);
     for (int y = 3; y < 5; ++y)
         for (int x = 0; x < width; ++x)
@@ -110,16 +112,27 @@ TEST_F(Bitmaps, WiderThanTheFrameOnBothSides) {
 TEST_F(Bitmaps, BadBitmapsDrawNothing) {
     uint8_t bits[64] = {0xFF, 0xFF, 0xFF, 0xFF};
     EXPECT_EQ(R3dBitmap(context, 0, 8, 4, 4, 4, 0, 0, 0, 0, 0, bits), R3dErrorArgument);
-    EXPECT_EQ(R3dBitmap(context, 0, 1, 9, 2, 1, 0, 0, 0, 0, 0, bits), R3dErrorSize);
-    EXPECT_EQ(R3dBitmap(context, 0, 32, 4, 2, 15, 0, 0, 0, 0, 0, bits), R3dErrorSize);
-    EXPECT_EQ(R3dBitmap(context, 0, 32, 4, 2, -16, 0, 0, 0, 0, 0, bits), R3dErrorSize);
-    EXPECT_EQ(R3dBitmap(context, 0, 1, 8, 2, 1, 0, 0, 0, 0, 0, nullptr), R3dErrorArgument);
-    EXPECT_EQ(R3dBitmap(context, 0, 1, 0, 2, 1, 0, 0, 0, 0, 0, nullptr), R3dOk) << "empty";
-    EXPECT_EQ(R3dBitmap(0, 0, 1, 8, 2, 1, 0, 0, 0, 0, 0, bits), R3dErrorContext);
+    EXPECT_EQ(R3dBitmap(context, 0, R3dMaskBitsPerPixel, 9, 2, 1, 0, 0, 0, 0, 0, bits),
+              R3dErrorSize);
+    EXPECT_EQ(R3dBitmap(context, 0, R3dColourBitsPerPixel, 4, 2, 15, 0, 0, 0, 0, 0, bits),
+              R3dErrorSize);
+    EXPECT_EQ(R3dBitmap(context, 0, R3dColourBitsPerPixel, 4, 2, -16, 0, 0, 0, 0, 0, bits),
+              R3dErrorSize);
+    EXPECT_EQ(R3dBitmap(context, 0, R3dMaskBitsPerPixel, 8, 2, 1, 0, 0, 0, 0, 0, nullptr),
+              R3dErrorArgument);
+    EXPECT_EQ(R3dBitmap(context, 0, R3dMaskBitsPerPixel, 0, 2, 1, 0, 0, 0, 0, 0, nullptr), R3dOk)
+        << "empty";
+    EXPECT_EQ(R3dBitmap(0, 0, R3dMaskBitsPerPixel, 8, 2, 1, 0, 0, 0, 0, 0, bits), R3dErrorContext);
     // Positions whose sums with the size overflow 32 bits.
-    EXPECT_EQ(R3dBitmap(context, 0, 1, 65535, 1, 8192, 0, 0, INT32_MAX, 0, 0, bits), R3dOk);
-    EXPECT_EQ(R3dBitmap(context, 0, 1, 8, 8, 1, 0, 0, INT32_MAX - 2, INT32_MIN, 0, bits), R3dOk);
-    EXPECT_EQ(R3dBitmap(context, 0, 1, 8, 8, 1, 0, 0, INT32_MIN, INT32_MAX, 0, bits), R3dOk);
+    EXPECT_EQ(
+        R3dBitmap(context, 0, R3dMaskBitsPerPixel, 65535, 1, 8192, 0, 0, INT32_MAX, 0, 0, bits),
+        R3dOk);
+    EXPECT_EQ(R3dBitmap(context, 0, R3dMaskBitsPerPixel, 8, 8, 1, 0, 0, INT32_MAX - 2, INT32_MIN, 0,
+                        bits),
+              R3dOk);
+    EXPECT_EQ(
+        R3dBitmap(context, 0, R3dMaskBitsPerPixel, 8, 8, 1, 0, 0, INT32_MIN, INT32_MAX, 0, bits),
+        R3dOk);
     std::vector<uint32_t> expected(static_cast<size_t>(width) * height, kBackground);
     ExpectFrame(expected, "untouched");
 }

@@ -46,7 +46,7 @@ using r3d_test::lanes::StoredDepth;
 // the source, the halves either side of 127.5, one from either end.
 const uint32_t kAlphas[] = {0u, 1u, 127u, 128u, 254u, 255u};
 
-constexpr uint32_t kFactorCount = r3d::kBlendFactorCount;
+constexpr uint32_t kFactorCount = R3dBlendInverseDestinationColour + 1;
 
 constexpr uint32_t WithBlend(PipelineKey key, BlendMode blend) {
     key.blend = blend;

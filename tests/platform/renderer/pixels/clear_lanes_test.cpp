@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/bindings/render_library.h"
 #include "platform/renderer/pixels/clear_rows.h"
 #include "platform/renderer/api/context.h"
 #include "platform/renderer/offscreen.h"
@@ -173,7 +172,7 @@ void CheckClears(int32_t width, int32_t height, int32_t threads,
                 R3dSetState(handle, clipping ? R3dEnableBits : R3dDisableBits, R3dBitViewportClip);
                 ASSERT_EQ(R3dClearBuffers(handle, mask), R3dOk);
                 FrameBufferInfo info{};
-                ASSERT_EQ(R3dGetBuffers(handle, &info, 128, 0), 1);
+                ASSERT_EQ(R3dGetBuffers(handle, &info, R3dDrawingColourBuffer, 0), 1);
                 const int32_t stored[4] = {context->state.viewportLeft, context->state.viewportTop,
                                            context->state.viewportRight,
                                            context->state.viewportBottom};

@@ -163,7 +163,7 @@ TEST_F(Shading, DepthTestPassesTheSameOrNearerWithTheWorkingFunction) {
     EXPECT_EQ(Pixel(9, 9), 0x000000FFu);
     EXPECT_EQ(Pixel(9, 12), 0x000000FFu);
 
-    ASSERT_EQ(R3dClearBuffers(context, 4), R3dOk);
+    ASSERT_EQ(R3dClearBuffers(context, R3dClearDepthBuffer), R3dOk);
     drawAt(0.99f, Packed(9, 9, 9));
     EXPECT_EQ(Pixel(9, 9), 0x00090909u) << "a depth clear restores the farthest depth";
 }

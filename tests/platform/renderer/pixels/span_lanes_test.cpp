@@ -62,7 +62,7 @@ FragmentJob BaseJob() {
     job.at.blue = {128.0f, 3.5f, -40.0f};
     job.at.alpha = {255.0f, 0.0f, 0.0f};
     job.at.depth = {0.5f, 0.07f, -0.2f};
-    job.depthFunction = r3d::kDepthNearer | r3d::kDepthSame;
+    job.depthFunction = R3dDepthNearer | R3dDepthSame;
     return job;
 }
 

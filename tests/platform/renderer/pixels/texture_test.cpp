@@ -21,9 +21,10 @@ class Texturing : public RenderTarget {
     }
     // A texture of PackedColour texels, row after row.
     R3dTexture Make(int w, int h, const std::vector<uint32_t> &texels) {
-        R3dTexture texture = R3dNewTexture(context, 0, 32, w, h);
+        R3dTexture texture = R3dNewTexture(context, 0, R3dColourBitsPerPixel, w, h);
         EXPECT_NE(texture, 0u);
-        EXPECT_EQ(R3dLoadTexture(context, 32, 32, 0, w, h, w * 4, texture, 0, texels.data()),
+        EXPECT_EQ(R3dLoadTexture(context, R3dColourBitsPerPixel, R3dColourBitsPerPixel, 0, w, h,
+                                 w * 4, texture, 0, texels.data()),
                   R3dOk);
         textures.push_back(texture);
         return texture;
@@ -259,24 +260,34 @@ TEST_F(Texturing, SizesMustBePowersOfTwoThatFit) {
                       Size{32, INT32_MIN, 2}, Size{16, 4, 4}, Size{24, 4, 4}})
         EXPECT_EQ(R3dNewTexture(context, 0, size.bits, size.w, size.h), 0u)
             << size.bits << " " << size.w << "x" << size.h;
-    EXPECT_EQ(R3dNewTexture(0, 0, 32, 4, 4), 0u) << "no context";
+    EXPECT_EQ(R3dNewTexture(0, 0, R3dColourBitsPerPixel, 4, 4), 0u) << "no context";
 
     R3dTexture texture = Make(4, 2, std::vector<uint32_t>(8, kRedTexel));
     std::vector<uint32_t> pixels(64, kGreenTexel);
-    EXPECT_EQ(R3dLoadTexture(context, 32, 32, 0, 8, 2, 32, texture, 0, pixels.data()),
+    EXPECT_EQ(R3dLoadTexture(context, R3dColourBitsPerPixel, R3dColourBitsPerPixel, 0, 8, 2, 32,
+                             texture, 0, pixels.data()),
               R3dErrorTexture);
-    EXPECT_EQ(R3dLoadTexture(context, 32, 32, 0, 4, 2, 12, texture, 0, pixels.data()),
+    EXPECT_EQ(R3dLoadTexture(context, R3dColourBitsPerPixel, R3dColourBitsPerPixel, 0, 4, 2, 12,
+                             texture, 0, pixels.data()),
               R3dErrorSize);
-    EXPECT_EQ(R3dLoadTexture(context, 32, 32, 0, 4, 2, -16, texture, 0, pixels.data()),
+    EXPECT_EQ(R3dLoadTexture(context, R3dColourBitsPerPixel, R3dColourBitsPerPixel, 0, 4, 2, -16,
+                             texture, 0, pixels.data()),
               R3dErrorSize);
-    EXPECT_EQ(R3dLoadTexture(context, 32, 32, 0, 4, 2, 16, texture, 0, nullptr), R3dErrorArgument);
+    EXPECT_EQ(R3dLoadTexture(context, R3dColourBitsPerPixel, R3dColourBitsPerPixel, 0, 4, 2, 16,
+                             texture, 0, nullptr),
+              R3dErrorArgument);
     EXPECT_EQ(R3dLoadTexture(context, 24, 32, 0, 4, 2, 16, texture, 0, pixels.data()),
               R3dErrorArgument);
-    EXPECT_EQ(R3dLoadTexture(context, 32, 32, 0, 4, 2, 16, 9999, 0, pixels.data()),
+    EXPECT_EQ(R3dLoadTexture(context, R3dColourBitsPerPixel, R3dColourBitsPerPixel, 0, 4, 2, 16,
+                             9999, 0, pixels.data()),
               R3dErrorTexture);
-    EXPECT_EQ(R3dLoadTexture(0, 32, 32, 0, 4, 2, 16, texture, 0, pixels.data()), R3dErrorContext);
+    EXPECT_EQ(R3dLoadTexture(0, R3dColourBitsPerPixel, R3dColourBitsPerPixel, 0, 4, 2, 16, texture,
+                             0, pixels.data()),
+              R3dErrorContext);
     // A wider pitch skips the bytes past each row.
-    EXPECT_EQ(R3dLoadTexture(context, 32, 32, 0, 4, 2, 32, texture, 0, pixels.data()), R3dOk);
+    EXPECT_EQ(R3dLoadTexture(context, R3dColourBitsPerPixel, R3dColourBitsPerPixel, 0, 4, 2, 32,
+                             texture, 0, pixels.data()),
+              R3dOk);
     Bind(texture);
     ASSERT_EQ(TexturedRect(0, 0, 8, 8), R3dOk);
     EXPECT_EQ(Pixel(4, 4), 0x0000FF00u);

@@ -68,7 +68,7 @@ FragmentJob MakeJob(const Texture &texture, const Mapping &mapping) {
     job.at.green = {250.0f, -27.0f, 13.0f};
     job.at.blue = {128.0f, 3.5f, -40.0f};
     job.at.alpha = {255.0f, 0.0f, 0.0f};
-    job.depthFunction = r3d::kDepthNearer | r3d::kDepthSame;
+    job.depthFunction = R3dDepthNearer | R3dDepthSame;
     job.alphaReference = 100;
     job.at.originX = 2;
     job.at.originY = 1;

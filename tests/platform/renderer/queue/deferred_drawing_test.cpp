@@ -55,7 +55,7 @@ struct Buffers {
 // The buffers after a read-back, which draws whatever is queued.
 Buffers ReadBack(R3dContext context) {
     FrameBufferInfo info{};
-    EXPECT_EQ(R3dGetBuffers(context, &info, 128, 0), 1);
+    EXPECT_EQ(R3dGetBuffers(context, &info, R3dDrawingColourBuffer, 0), 1);
     const r3d::Context *state = r3d::FindContext(context);
     const size_t words = static_cast<size_t>(state->width) * static_cast<size_t>(state->height);
     return {std::vector<uint32_t>(state->drawBuffer, state->drawBuffer + words),
@@ -107,9 +107,9 @@ void DrawSomething(R3dContext context, Random &random, R3dTexture texture, Scene
             byte = static_cast<uint8_t>(random.Next());
         const int32_t x = static_cast<int32_t>(random.Below(w + 20)) - 10;
         const int32_t y = static_cast<int32_t>(random.Below(h + 20)) - 10;
-        ASSERT_EQ(
-            R3dBitmap(context, 0, oneBit ? 1 : 32, w, h, rowBytes, 0, 0, x, y, 0, rows.data()),
-            R3dOk);
+        ASSERT_EQ(R3dBitmap(context, 0, oneBit ? R3dMaskBitsPerPixel : R3dColourBitsPerPixel, w, h,
+                            rowBytes, 0, 0, x, y, 0, rows.data()),
+                  R3dOk);
         std::fill(rows.begin(), rows.end(), uint8_t{0xA5});
         return;
     }
@@ -143,7 +143,9 @@ void DrawSomething(R3dContext context, Random &random, R3dTexture texture, Scene
                                  random.Between(0.0f, 1.0f), random.Between(0.0f, 1.0f),
                                  random.Between(0.0f, 1.0f), random.Between(0.0f, 1.0f)});
     }
-    ASSERT_EQ(R3dPrimitive(context, primitive, 7, static_cast<uint16_t>(count), 40, data.data()),
+    ASSERT_EQ(R3dPrimitive(context, primitive, R3dFormatPositionTextureColour,
+                           static_cast<uint16_t>(count), R3dFormatPositionTextureColourBytes,
+                           data.data()),
               R3dOk);
     Scribble(data);
 }
@@ -175,9 +177,11 @@ Buffers DrawScene(int32_t threads, uint32_t seed, int32_t calls, SceneSize size 
     EXPECT_NE(context, 0u);
     EXPECT_TRUE(r3d::SetRenderThreads(context, threads));
     Random random{seed};
-    R3dTexture texture = R3dNewTexture(context, 0, 32, 8, 8);
+    R3dTexture texture = R3dNewTexture(context, 0, R3dColourBitsPerPixel, 8, 8);
     std::vector<uint32_t> texels = TexelsOf(seed);
-    EXPECT_EQ(R3dLoadTexture(context, 32, 32, 0, 8, 8, 32, texture, 0, texels.data()), R3dOk);
+    EXPECT_EQ(R3dLoadTexture(context, R3dColourBitsPerPixel, R3dColourBitsPerPixel, 0, 8, 8, 32,
+                             texture, 0, texels.data()),
+              R3dOk);
     size_t nextSnapshot = 0;
     for (int32_t call = 0; call < calls; ++call) {
         const uint32_t queuedBefore = r3d::QueuedCommandCount(*r3d::FindContext(context));
@@ -196,13 +200,15 @@ Buffers DrawScene(int32_t threads, uint32_t seed, int32_t calls, SceneSize size 
         if (kind != SceneKind::WithFlushPoints) continue;
         if (random.Below(16) == 0) { // new texels over the ones queued draws read
             texels = TexelsOf(random.Next());
-            EXPECT_EQ(R3dLoadTexture(context, 32, 32, 0, 8, 8, 32, texture, 0, texels.data()),
+            EXPECT_EQ(R3dLoadTexture(context, R3dColourBitsPerPixel, R3dColourBitsPerPixel, 0, 8, 8,
+                                     32, texture, 0, texels.data()),
                       R3dOk);
         } else if (random.Below(16) == 0) { // and a texture freed under them
             EXPECT_EQ(R3dFreeTexture(context, texture), R3dOk);
-            texture = R3dNewTexture(context, 0, 32, 8, 8);
+            texture = R3dNewTexture(context, 0, R3dColourBitsPerPixel, 8, 8);
             texels = TexelsOf(random.Next());
-            EXPECT_EQ(R3dLoadTexture(context, 32, 32, 0, 8, 8, 32, texture, 0, texels.data()),
+            EXPECT_EQ(R3dLoadTexture(context, R3dColourBitsPerPixel, R3dColourBitsPerPixel, 0, 8, 8,
+                                     32, texture, 0, texels.data()),
                       R3dOk);
         } else if (random.Below(40) == 0) {
             ReadBack(context);
@@ -296,14 +302,18 @@ TEST(DeferredDrawing, ABitmapLargerThanTheQueueKeepsItsPlaceInTheOrder) {
         const std::vector<float> before = {0, 0, 0.5f, 900, 0, 0.5f, 0, 500, 0.5f};
         const std::vector<float> after = {100, 100, 0.5f, 1000, 90, 0.5f, 500, 590, 0.5f};
         R3dSetState(context, R3dDrawColour, Packed(200, 10, 10));
-        EXPECT_EQ(R3dPrimitive(context, R3dTriangle, 1, 3, 12, before.data()), R3dOk);
-        EXPECT_EQ(
-            R3dBitmap(context, 0, 32, kWide, kHigh - 3, kWide * 4, 0, 0, 0, 2, 0, image.data()),
-            R3dOk);
+        EXPECT_EQ(R3dPrimitive(context, R3dTriangle, R3dFormatPosition, 3, R3dFormatPositionBytes,
+                               before.data()),
+                  R3dOk);
+        EXPECT_EQ(R3dBitmap(context, 0, R3dColourBitsPerPixel, kWide, kHigh - 3, kWide * 4, 0, 0, 0,
+                            2, 0, image.data()),
+                  R3dOk);
         R3dSetState(context, R3dDrawColour, Packed(10, 200, 10));
-        EXPECT_EQ(R3dPrimitive(context, R3dTriangle, 1, 3, 12, after.data()), R3dOk);
+        EXPECT_EQ(R3dPrimitive(context, R3dTriangle, R3dFormatPosition, 3, R3dFormatPositionBytes,
+                               after.data()),
+                  R3dOk);
         FrameBufferInfo info{};
-        EXPECT_EQ(R3dGetBuffers(context, &info, 128, 0), 1);
+        EXPECT_EQ(R3dGetBuffers(context, &info, R3dDrawingColourBuffer, 0), 1);
         const uint32_t *pixels = static_cast<const uint32_t *>(info.pixels);
         std::vector<uint32_t> frame(pixels, pixels + static_cast<size_t>(kWide) * kHigh);
         R3dDeleteRC(context);
@@ -403,7 +413,7 @@ TEST_F(DeferredFlushes, ASwapShowsWhatWasQueued) {
     R3dSetState(context, R3dDrawColour, Packed(10, 20, 30));
     DrawQuad();
     R3dSetState(context, R3dDrawColour, Packed(200, 0, 0));
-    EXPECT_EQ(R3dGetState(context, 1), 0u);
+    EXPECT_EQ(R3dGetState(context, R3dEnableBits), 0u);
     EXPECT_EQ(Queued(), 2u); // the quadrilateral's two triangles
     ASSERT_EQ(R3dSwapBuffers(context, 4), R3dOk);
     EXPECT_EQ(Queued(), 0u);
@@ -414,9 +424,11 @@ TEST_F(DeferredFlushes, ASwapShowsWhatWasQueued) {
 // Deleting a context with queued drawing, and freeing a texture a queued
 // draw reads, leave nothing behind and touch no freed memory.
 TEST_F(DeferredFlushes, DeletionAndFreedTexturesWithDrawingQueued) {
-    const R3dTexture texture = R3dNewTexture(context, 0, 32, 1, 1);
+    const R3dTexture texture = R3dNewTexture(context, 0, R3dColourBitsPerPixel, 1, 1);
     const uint32_t texel = Packed(1, 2, 3);
-    ASSERT_EQ(R3dLoadTexture(context, 32, 32, 0, 1, 1, 4, texture, 0, &texel), R3dOk);
+    ASSERT_EQ(R3dLoadTexture(context, R3dColourBitsPerPixel, R3dColourBitsPerPixel, 0, 1, 1, 4,
+                             texture, 0, &texel),
+              R3dOk);
     R3dSetState(context, R3dTextureHandle, texture);
     Enable(R3dBitTexture);
     const std::vector<float> quad = {0,  0,  0.5f, 1, 0, 0, 60, 0,  0.5f, 1, 1, 0,

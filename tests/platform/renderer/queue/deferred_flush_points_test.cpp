@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/bindings/window_system.h"
+#include "winsys.h"
 #include "platform/renderer/api/context.h"
 #include "platform/renderer/queue/deferred_queue.h"
 #include "platform/trace/read_all.h"
@@ -31,14 +31,16 @@ uint32_t Queued(R3dContext context) { return r3d::QueuedCommandCount(*r3d::FindC
 // The drawing buffer of a context as R3dGetBuffers gives it.
 std::vector<uint32_t> FrameOf(R3dContext context) {
     FrameBufferInfo info{};
-    EXPECT_EQ(R3dGetBuffers(context, &info, 128, 0), 1);
+    EXPECT_EQ(R3dGetBuffers(context, &info, R3dDrawingColourBuffer, 0), 1);
     const uint32_t *pixels = static_cast<const uint32_t *>(info.pixels);
     return std::vector<uint32_t>(pixels, pixels + static_cast<size_t>(kW) * kH);
 }
 
 // A 1 x 1 texture of one PackedColour texel.
 void LoadTexel(R3dContext context, R3dTexture texture, uint32_t packed) {
-    ASSERT_EQ(R3dLoadTexture(context, 32, 32, 0, 1, 1, 4, texture, 0, &packed), R3dOk);
+    ASSERT_EQ(R3dLoadTexture(context, R3dColourBitsPerPixel, R3dColourBitsPerPixel, 0, 1, 1, 4,
+                             texture, 0, &packed),
+              R3dOk);
 }
 
 // The rectangle [left, right) x [top, bottom) in format 5, the texture
@@ -47,14 +49,15 @@ int32_t DrawTexturedRectangle(R3dContext context, float left, float top, float r
                               float bottom) {
     const float quad[] = {left,  top,    0.5f, 1, 0, 0, right, top,    0.5f, 1, 1, 0,
                           right, bottom, 0.5f, 1, 1, 1, left,  bottom, 0.5f, 1, 0, 1};
-    return R3dPrimitive(context, R3dQuad, 5, 4, 24, quad);
+    return R3dPrimitive(context, R3dQuad, R3dFormatPositionTexture, 4,
+                        R3dFormatPositionTextureBytes, quad);
 }
 
 // A flat rectangle in format 1 in the drawing colour.
 int32_t DrawRectangle(R3dContext context, float left, float top, float right, float bottom) {
     const float quad[] = {left,  top,    0.5f, right, top,    0.5f,
                           right, bottom, 0.5f, left,  bottom, 0.5f};
-    return R3dPrimitive(context, R3dQuad, 1, 4, 12, quad);
+    return R3dPrimitive(context, R3dQuad, R3dFormatPosition, 4, R3dFormatPositionBytes, quad);
 }
 
 // Who loads or frees the texture, and where the drawing context sits in the
@@ -88,7 +91,7 @@ class TextureUnderAQueuedDraw : public ::testing::TestWithParam<TextureCase> {
         if (GetParam().contextsBefore >= 32) {
             ASSERT_GE(r3d::FindContext(drawing)->slot, 32u);
         }
-        texture = R3dNewTexture(drawing, 0, 32, 1, 1);
+        texture = R3dNewTexture(drawing, 0, R3dColourBitsPerPixel, 1, 1);
         ASSERT_NE(texture, 0u);
         R3dSetState(drawing, R3dEnableBits, R3dBitTexture);
         R3dSetState(drawing, R3dTextureHandle, texture);
@@ -173,7 +176,9 @@ TEST(DeferredFlushPoints, ALineCallLargerThanTheQueueKeepsItsPlaceInTheOrder) {
         EXPECT_TRUE(r3d::SetRenderThreads(context, threads));
         R3dSetState(context, R3dDrawColour, Packed(10, 10, 200));
         EXPECT_EQ(DrawRectangle(context, 0, 0, 64, 24), R3dOk); // blue, under the lines
-        EXPECT_EQ(R3dPrimitive(context, R3dLineList, 7, 65534, 40, lines.data()), R3dOk);
+        EXPECT_EQ(R3dPrimitive(context, R3dLineList, R3dFormatPositionTextureColour, 65534,
+                               R3dFormatPositionTextureColourBytes, lines.data()),
+                  R3dOk);
         EXPECT_EQ(Queued(context), 0u);
         R3dSetState(context, R3dDrawColour, Packed(10, 200, 10));
         EXPECT_EQ(DrawRectangle(context, 0, 40, 64, 48), R3dOk); // green, over them
@@ -264,7 +269,7 @@ TEST(DeferredFlushPoints, TheWindowGetsTheDrawingQueuedBeforeEachSwap) {
         const uint32_t words[] = {0x00C80A0Au, 0x000AC80Au};
         for (int frame = 0; frame < 2; ++frame) {
             R3dSetState(context, R3dClearColour, Packed(0, 0, 0));
-            ASSERT_EQ(R3dClearBuffers(context, 5), R3dOk);
+            ASSERT_EQ(R3dClearBuffers(context, R3dClearColourBuffer | R3dClearDepthBuffer), R3dOk);
             R3dSetState(context, R3dDrawColour, colours[frame]);
             ASSERT_EQ(DrawRectangle(context, 0, 0, 32, 48), R3dOk);
             ASSERT_GT(Queued(context), 0u);

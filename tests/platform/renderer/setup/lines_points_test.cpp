@@ -88,7 +88,9 @@ TEST_F(Lines, OverlayLinesOnPixelBoundaries) {
     for (const Case &c : cases) {
         Clear(Packed(0, 0, 0));
         int32_t data[6] = {c.x0 << 16, c.y0 << 16, 0, c.x1 << 16, c.y1 << 16, 0};
-        ASSERT_EQ(R3dPrimitive(context, R3dLineList, 0, 2, 12, data), R3dOk);
+        ASSERT_EQ(
+            R3dPrimitive(context, R3dLineList, R3dFormatOverlay, 2, R3dFormatOverlayBytes, data),
+            R3dOk);
         std::vector<uint32_t> expected(static_cast<size_t>(width) * height, 0);
         for (auto [x, y] : c.pixels)
             expected[static_cast<size_t>(y) * width + x] = kWhite;

@@ -12,7 +12,6 @@
 #include <thread>
 #include <vector>
 
-#include "driver/bindings/render_library.h"
 #include "platform/renderer/api/context.h"
 #include "platform/renderer/offscreen.h"
 #include "r3d.h"

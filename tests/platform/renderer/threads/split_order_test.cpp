@@ -5,8 +5,6 @@
 // of the call, each once.
 #include "platform/renderer/render_target.h"
 
-#include "platform/renderer/state/depth_blend.h"
-
 namespace r3d_test {
 namespace {
 
@@ -42,8 +40,8 @@ class SplitOrder : public RenderTarget {
     // Opaque, or adding every triangle's colour to the pixel's.
     std::vector<uint32_t> DrawWith(int32_t threads, bool additive) {
         EXPECT_TRUE(r3d::SetRenderThreads(context, threads));
-        R3dSetState(context, R3dSourceBlend, r3d::kBlendOne);
-        R3dSetState(context, R3dDestinationBlend, r3d::kBlendOne);
+        R3dSetState(context, R3dSourceBlend, R3dBlendOne);
+        R3dSetState(context, R3dDestinationBlend, R3dBlendOne);
         Disable(R3dBitCullBack | R3dBitGouraud | R3dBitDepth | R3dBitBlend);
         if (additive) Enable(R3dBitBlend);
         Clear(Packed(0, 0, 0));
