@@ -26,7 +26,7 @@ struct WorkingStateStep {
 
 // The state every new rendering context receives, in this order.
 constexpr WorkingStateStep kWorkingState[] = {
-    {R3dBufferOption, 0},
+    {R3dBufferOption, R3dDoubleBuffered},
     {R3dDisableBits, R3dBitCullBack},
     {R3dDisableBits, R3dBitBlend},
     {R3dDestinationBlend, R3dBlendInverseSourceAlpha},

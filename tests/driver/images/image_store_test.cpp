@@ -25,7 +25,7 @@ class ImageLoadTest : public ImageStoreTest {
         OpenQuietly();
         files["sky.png"] = {100, 60, Grey};
         files["sea.png"] = {32, 16, Grey};
-        files["broken.png"] = {8, 8, Grey, 0x1003};
+        files["broken.png"] = {8, 8, Grey, ImageFileCorrupt};
     }
 
     int32_t SizeOf(int32_t id, int32_t *width, int32_t *height) {
@@ -244,7 +244,7 @@ TEST_P(ReloadRuleTest, AnotherNameThatFailsLeavesTheIdNamingNothing) {
     ASSERT_EQ(Load(7, "sky.png", Kind()), ResultOk);
     ASSERT_EQ(Load(7, "sky.png", OtherKind()), ResultOk);
 
-    EXPECT_EQ(Load(7, "broken.png", Kind()), 0x1003);
+    EXPECT_EQ(Load(7, "broken.png", Kind()), ImageFileCorrupt);
     EXPECT_EQ(EntryOf(Kind(), 7), nullptr);
     EXPECT_EQ(EntryOf(OtherKind(), 7), nullptr);
     int32_t width = 0;
@@ -281,7 +281,7 @@ TEST_F(ImageLoadTest, FailuresReleaseTheNewEntryAndReportTheirCode) {
 
     // The loader's code passes through unchanged.
     for (int32_t kind : {ImageKindBackground, ImageKindTexture}) {
-        EXPECT_EQ(Load(1, "broken.png", kind), 0x1003);
+        EXPECT_EQ(Load(1, "broken.png", kind), ImageFileCorrupt);
         EXPECT_EQ(Load(1, "nowhere.png", kind), ImageFileNotFound);
     }
 

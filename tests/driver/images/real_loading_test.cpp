@@ -9,6 +9,7 @@
 #include "driver/core/image_entries.h"
 #include "driver/images/image_store.h"
 #include "platform/services/image_loader.h"
+#include "r3d.h"
 
 using namespace r3ddrv;
 
@@ -157,8 +158,9 @@ TEST_F(RealLoadingTest, AllocationFailuresAnywhereInALoadLeakNothing) {
 }
 
 TEST_F(RealLoadingTest, ATextureBeyondTheRenderersSidesIsTooLargeBeforeDecoding) {
-    // 16384 x 1 would be a texture 16384 wide; the renderer makes 8192 at most.
-    RgbImage wide(16384, 1, [](int32_t x, int32_t) { return static_cast<uint32_t>(x) | 0x80u; });
+    // Twice as wide as the widest texture the renderer makes.
+    RgbImage wide(2 * R3dMaxTextureSide, 1,
+                  [](int32_t x, int32_t) { return static_cast<uint32_t>(x) | 0x80u; });
     folder.Write("wide.png", ImageFormat::Png, wide);
     // The blocks of the entry made and dropped again, as for a missing file:
     // nothing of the decoder.

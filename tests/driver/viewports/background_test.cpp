@@ -26,7 +26,7 @@ class BackgroundTest : public ImageStoreTest {
         OpenQuietly();
         files["sky.png"] = {256, 128, [](int32_t, int32_t) { return Rgb{1, 2, 3}; }};
         files["dusk.png"] = {64, 32, [](int32_t, int32_t) { return Rgb{4, 5, 6}; }};
-        files["broken.png"] = {8, 8, nullptr, 0x1003};
+        files["broken.png"] = {8, 8, nullptr, ImageFileCorrupt};
         viewport = NewViewport();
         viewport->ops.SetViewportSize(viewport, 640, 480);
     }
@@ -215,7 +215,7 @@ TEST_F(BackgroundTest, AReleasedEntryIsNeverDrawn) {
     // releases the id: each drops the binding before the entry goes.
     const std::function<void()> releases[] = {
         [this] { channel.ops.UnloadImage(&channel, 1); },
-        [this] { EXPECT_EQ(Load(1, "broken.png", ImageKindBackground), 0x1003); },
+        [this] { EXPECT_EQ(Load(1, "broken.png", ImageKindBackground), ImageFileCorrupt); },
         [this] { ASSERT_EQ(Load(1, "sky.png", ImageKindTexture), ResultOk); },
     };
     for (const std::function<void()> &release : releases) {

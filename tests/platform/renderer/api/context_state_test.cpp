@@ -143,7 +143,7 @@ TEST_F(ContextState, DoubleBufferedSwapShowsTheBackBufferAndFlips) {
 }
 
 TEST_F(ContextState, HandlesThatNameNothingAreRefusedEverywhere) {
-    R3dContext deleted = r3d::CreateOffscreenContext(4, 4, 0);
+    R3dContext deleted = r3d::CreateOffscreenContext(4, 4, R3dDoubleBuffered);
     ASSERT_NE(deleted, 0u);
     ASSERT_EQ(R3dDeleteRC(deleted), R3dOk);
     float vertices[9] = {0, 0, 0, 4, 0, 0, 0, 4, 0};
@@ -167,15 +167,15 @@ TEST_F(ContextState, HandlesThatNameNothingAreRefusedEverywhere) {
         EXPECT_EQ(R3dFreeTexture(handle, 1), R3dErrorContext);
     }
     // A new context in the deleted one's slot gets another handle.
-    R3dContext again = r3d::CreateOffscreenContext(4, 4, 0);
+    R3dContext again = r3d::CreateOffscreenContext(4, 4, R3dDoubleBuffered);
     EXPECT_NE(again, deleted);
     EXPECT_EQ(R3dDeleteRC(again), R3dOk);
 }
 
 TEST_F(ContextState, ContextsNeedADrawableSizeAndAKnownOption) {
-    EXPECT_EQ(r3d::CreateOffscreenContext(0, 10, 0), 0u);
-    EXPECT_EQ(r3d::CreateOffscreenContext(10, -1, 0), 0u);
-    EXPECT_EQ(r3d::CreateOffscreenContext(16385, 1, 0), 0u);
+    EXPECT_EQ(r3d::CreateOffscreenContext(0, 10, R3dDoubleBuffered), 0u);
+    EXPECT_EQ(r3d::CreateOffscreenContext(10, -1, R3dDoubleBuffered), 0u);
+    EXPECT_EQ(r3d::CreateOffscreenContext(16385, 1, R3dDoubleBuffered), 0u);
     EXPECT_EQ(r3d::CreateOffscreenContext(10, 10, 2), 0u);
     EXPECT_EQ(R3dCreateRC(nullptr, R3dDoubleBuffered), 0u);
 }

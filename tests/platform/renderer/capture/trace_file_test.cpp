@@ -57,7 +57,7 @@ class TraceTarget : public ::testing::Test {
         return "3dr32: R3D_TRACE: " + path + " is not a regular file; running untraced\n";
     }
     void ExpectUntraced() {
-        R3dContext context = r3d::CreateOffscreenContext(8, 8, 0);
+        R3dContext context = r3d::CreateOffscreenContext(8, 8, R3dDoubleBuffered);
         ASSERT_NE(context, 0u);
         DrawAFrame(context);
         DrawAFrame(context);
@@ -117,7 +117,7 @@ TEST_F(TraceTarget, AFileThatIsThereAlreadyIsMadeEmptyFirst) {
         fclose(old);
     }
     EXPECT_EQ(StartAt(path), "");
-    R3dContext context = r3d::CreateOffscreenContext(8, 8, 0);
+    R3dContext context = r3d::CreateOffscreenContext(8, 8, R3dDoubleBuffered);
     ASSERT_NE(context, 0u);
     DrawAFrame(context);
     SetTraceVariable("");
@@ -140,7 +140,7 @@ TEST_F(TraceTarget, AWriteThatFailsCostsOneLineAndTheProgramGoesOn) {
     GTEST_SKIP() << "a file size limit that makes writes fail is POSIX only";
 #else
     std::string path = folder + "/trace.r3dtrace";
-    R3dContext context = r3d::CreateOffscreenContext(16, 16, 0);
+    R3dContext context = r3d::CreateOffscreenContext(16, 16, R3dDoubleBuffered);
     ASSERT_NE(context, 0u);
     ASSERT_EQ(StartAt(path), "");
     DrawAFrame(context); // the marks leave the buffer empty
@@ -191,7 +191,7 @@ TEST_F(TraceTarget, ALastFlushThatFailsIsSaid) {
     GTEST_SKIP() << "a file size limit that makes writes fail is POSIX only";
 #else
     std::string path = folder + "/trace.r3dtrace";
-    R3dContext context = r3d::CreateOffscreenContext(16, 16, 0);
+    R3dContext context = r3d::CreateOffscreenContext(16, 16, R3dDoubleBuffered);
     ASSERT_NE(context, 0u);
     ASSERT_EQ(StartAt(path), "");
     DrawAFrame(context);

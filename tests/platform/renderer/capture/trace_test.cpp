@@ -45,7 +45,7 @@ class TraceCapture : public ::testing::Test {
 const float kTriangle[21] = {1, 1, 0, 1, 0, 0, 1, 9, 1, 0, 0, 1, 0, 1, 1, 9, 0, 0, 0, 1, 1};
 
 TEST_F(TraceCapture, EveryCallKindIsRecordedWithItsArgumentsAndResult) {
-    R3dContext context = r3d::CreateOffscreenContext(16, 16, 0);
+    R3dContext context = r3d::CreateOffscreenContext(16, 16, R3dDoubleBuffered);
     ASSERT_NE(context, 0u);
     Start();
     uint8_t glyph[2] = {0xF0, 0x0F};
@@ -126,7 +126,7 @@ TEST_F(TraceCapture, EveryCallKindIsRecordedWithItsArgumentsAndResult) {
 constexpr int64_t kByContent = INT64_MIN;
 
 TEST_F(TraceCapture, EveryFieldOfEveryCallHoldsWhatTheCallWasGiven) {
-    R3dContext context = r3d::CreateOffscreenContext(16, 16, 0);
+    R3dContext context = r3d::CreateOffscreenContext(16, 16, R3dDoubleBuffered);
     ASSERT_NE(context, 0u);
     Start();
     uint8_t glyph[4] = {0xF0, 0x00, 0x0F, 0x00}; // rows of 1 byte at a pitch of 2
@@ -212,16 +212,16 @@ TEST_F(TraceCapture, EveryFieldOfEveryCallHoldsWhatTheCallWasGiven) {
 }
 
 TEST_F(TraceCapture, TheContextsPictureHoldsItsStateAndBuffersAsTheFirstCallLeftThem) {
-    R3dContext context = r3d::CreateOffscreenContext(12, 10, 0);
+    R3dContext context = r3d::CreateOffscreenContext(12, 10, R3dDoubleBuffered);
     ASSERT_NE(context, 0u);
     R3dTexture bound = R3dNewTexture(context, 0, R3dColourBitsPerPixel, 1, 1);
     const struct {
         uint16_t code;
         uint32_t value;
     } state[] = {{R3dEnableBits, R3dBitGouraud | R3dBitDepth},
-                 {R3dDepthFunction, 6},
-                 {R3dSourceBlend, 5},
-                 {R3dDestinationBlend, 4},
+                 {R3dDepthFunction, R3dDepthLessEqual},
+                 {R3dSourceBlend, R3dBlendInverseSourceAlpha},
+                 {R3dDestinationBlend, R3dBlendSourceAlpha},
                  {R3dDrawColour, 0xFF405060},
                  {R3dClearColour, 0xFF708090},
                  {R3dAlphaReference, 77},
@@ -291,7 +291,7 @@ TEST_F(TraceCapture, TheContextsPictureHoldsItsStateAndBuffersAsTheFirstCallLeft
 // The file holds every frame mark as soon as it is made, the trace still
 // open: a program that crashes in the next frame leaves the last one whole.
 TEST_F(TraceCapture, EveryFrameMarkIsInTheFileWhileTheTraceIsOpen) {
-    R3dContext context = r3d::CreateOffscreenContext(8, 8, 0);
+    R3dContext context = r3d::CreateOffscreenContext(8, 8, R3dDoubleBuffered);
     ASSERT_NE(context, 0u);
     Start();
     FrameBufferInfo info{};
@@ -323,7 +323,7 @@ TEST_F(TraceCapture, EveryFrameMarkIsInTheFileWhileTheTraceIsOpen) {
 }
 
 TEST_F(TraceCapture, VerticesAreKeptAtTheirStrideAndEachBlockOnce) {
-    R3dContext context = r3d::CreateOffscreenContext(16, 16, 1);
+    R3dContext context = r3d::CreateOffscreenContext(16, 16, R3dSingleBuffered);
     ASSERT_NE(context, 0u);
     // Format 3 (28 bytes) at a stride of 40: the gaps hold values that must
     // not reach the trace.
@@ -350,7 +350,7 @@ TEST_F(TraceCapture, VerticesAreKeptAtTheirStrideAndEachBlockOnce) {
 }
 
 TEST_F(TraceCapture, SwapsAndReadBacksMarkFramesWithTheHashOfTheirPixels) {
-    R3dContext context = r3d::CreateOffscreenContext(8, 6, 0);
+    R3dContext context = r3d::CreateOffscreenContext(8, 6, R3dDoubleBuffered);
     ASSERT_NE(context, 0u);
     Start();
     FrameBufferInfo info{};
@@ -381,14 +381,14 @@ TEST_F(TraceCapture, AFileThatCannotBeOpenedCostsOneLineAndTheProgramGoesOn) {
     std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find("no-such-folder"), std::string::npos) << said;
-    R3dContext context = r3d::CreateOffscreenContext(4, 4, 1);
+    R3dContext context = r3d::CreateOffscreenContext(4, 4, R3dSingleBuffered);
     ASSERT_NE(context, 0u);
     EXPECT_EQ(R3dClearBuffers(context, R3dClearColourBuffer | R3dClearDepthBuffer), 0);
     EXPECT_EQ(R3dDeleteRC(context), 0);
 }
 
 TEST_F(TraceCapture, EveryRunMakesTheFileAfresh) {
-    R3dContext context = r3d::CreateOffscreenContext(4, 4, 1);
+    R3dContext context = r3d::CreateOffscreenContext(4, 4, R3dSingleBuffered);
     ASSERT_NE(context, 0u);
     for (int run = 0; run < 2; ++run) {
         Start();
@@ -402,7 +402,7 @@ TEST_F(TraceCapture, EveryRunMakesTheFileAfresh) {
 }
 
 TEST_F(TraceCapture, AFileCutAnywhereReadsUpToItsLastWholeCall) {
-    R3dContext context = r3d::CreateOffscreenContext(6, 4, 0);
+    R3dContext context = r3d::CreateOffscreenContext(6, 4, R3dDoubleBuffered);
     ASSERT_NE(context, 0u);
     Start();
     uint8_t glyph[2] = {0xAA, 0x55};

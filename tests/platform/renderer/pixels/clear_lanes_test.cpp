@@ -149,7 +149,7 @@ std::vector<std::array<int32_t, 4>> Viewports(int32_t width, int32_t height) {
 // queued; threads > 1 queues the clears and draws them over the workers.
 void CheckClears(int32_t width, int32_t height, int32_t threads,
                  const std::vector<std::array<int32_t, 4>> &viewports) {
-    const R3dContext handle = r3d::CreateOffscreenContext(width, height, 1);
+    const R3dContext handle = r3d::CreateOffscreenContext(width, height, R3dSingleBuffered);
     ASSERT_NE(handle, 0u);
     ASSERT_TRUE(r3d::SetRenderThreads(handle, threads));
     r3d::Context *context = r3d::FindContext(handle);
@@ -216,7 +216,7 @@ TEST(ClearLanes, LargeClearsOnThreadsMatchTheReference) {
 }
 
 TEST(ClearLanes, MasksOutsideColourAndDepthAreRefusedAndChangeNothing) {
-    const R3dContext handle = r3d::CreateOffscreenContext(9, 3, 1);
+    const R3dContext handle = r3d::CreateOffscreenContext(9, 3, R3dSingleBuffered);
     ASSERT_NE(handle, 0u);
     r3d::Context *context = r3d::FindContext(handle);
     ASSERT_NE(context, nullptr);

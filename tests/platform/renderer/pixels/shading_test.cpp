@@ -125,7 +125,7 @@ TEST_F(Shading, VertexAlphaBlendsSmoothPolygons) {
 }
 
 TEST_F(Shading, DepthTestPassesTheSameOrNearerWithTheWorkingFunction) {
-    R3dSetState(context, R3dDepthFunction, 6);
+    R3dSetState(context, R3dDepthFunction, R3dDepthLessEqual);
     Enable(R3dBitDepth);
     auto drawAt = [&](float z, uint32_t colour) {
         R3dSetState(context, R3dDrawColour, colour);
@@ -140,7 +140,7 @@ TEST_F(Shading, DepthTestPassesTheSameOrNearerWithTheWorkingFunction) {
     drawAt(0.25f, Packed(255, 255, 255));
     EXPECT_EQ(Pixel(9, 9), 0x00FFFFFFu) << "nearer passes";
 
-    R3dSetState(context, R3dDepthFunction, 4); // nearer only
+    R3dSetState(context, R3dDepthFunction, R3dDepthNearer);
     drawAt(0.25f, Packed(1, 2, 3));
     EXPECT_EQ(Pixel(9, 9), 0x00FFFFFFu);
 
@@ -148,7 +148,7 @@ TEST_F(Shading, DepthTestPassesTheSameOrNearerWithTheWorkingFunction) {
     drawAt(0.9f, Packed(0, 255, 0));
     EXPECT_EQ(Pixel(9, 9), 0x0000FF00u) << "no test without bit 8";
     Enable(R3dBitDepth);
-    R3dSetState(context, R3dDepthFunction, 6);
+    R3dSetState(context, R3dDepthFunction, R3dDepthLessEqual);
     drawAt(0.3f, Packed(255, 0, 0));
     EXPECT_EQ(Pixel(9, 9), 0x0000FF00u) << "0.25 is still stored: no depth write either";
 

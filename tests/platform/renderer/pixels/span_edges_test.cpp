@@ -33,7 +33,7 @@ class SpanEdges : public RenderTarget {
     // Columns alternate near and far depths, each with its own colour.
     void DrawStripes() {
         Clear(Packed(0, 0, 0));
-        R3dSetState(context, R3dDepthFunction, 6);
+        R3dSetState(context, R3dDepthFunction, R3dDepthLessEqual);
         Enable(R3dBitDepth);
         for (int column = 0; column < width; ++column)
             ASSERT_EQ(Rectangle(column, column + 1, 0, height, NearColumn(column) ? kNear : kFar, 0,

@@ -173,7 +173,8 @@ struct Snapshots {
 // nothing between them but the queue filling up.
 Buffers DrawScene(int32_t threads, uint32_t seed, int32_t calls, SceneSize size = kSmallScene,
                   SceneKind kind = SceneKind::WithFlushPoints, Snapshots *snapshots = nullptr) {
-    const R3dContext context = r3d::CreateOffscreenContext(size.width, size.height, 1);
+    const R3dContext context =
+        r3d::CreateOffscreenContext(size.width, size.height, R3dSingleBuffered);
     EXPECT_NE(context, 0u);
     EXPECT_TRUE(r3d::SetRenderThreads(context, threads));
     Random random{seed};
@@ -297,7 +298,7 @@ TEST(DeferredDrawing, ABitmapLargerThanTheQueueKeepsItsPlaceInTheOrder) {
     for (uint32_t &pixel : image)
         pixel = random.Next();
     auto draw = [&](int32_t threads) {
-        const R3dContext context = r3d::CreateOffscreenContext(kWide, kHigh, 1);
+        const R3dContext context = r3d::CreateOffscreenContext(kWide, kHigh, R3dSingleBuffered);
         EXPECT_TRUE(r3d::SetRenderThreads(context, threads));
         const std::vector<float> before = {0, 0, 0.5f, 900, 0, 0.5f, 0, 500, 0.5f};
         const std::vector<float> after = {100, 100, 0.5f, 1000, 90, 0.5f, 500, 590, 0.5f};
@@ -386,7 +387,8 @@ TEST(DeferredDrawing, FramesTooSmallToShareDrawAtOnceUnlessThreadsAreAskedFor) {
     for (const Case &c : cases) {
         ThreadsVariable setting(c.variable);
         const int32_t expected = c.threads == kCores ? CoresUpTo16() : AskedFor(c.threads);
-        const R3dContext context = r3d::CreateOffscreenContext(c.width, c.height, 1);
+        const R3dContext context =
+            r3d::CreateOffscreenContext(c.width, c.height, R3dSingleBuffered);
         ASSERT_NE(context, 0u);
         EXPECT_EQ(r3d::FindContext(context)->threads, expected)
             << "R3D_THREADS=\"" << c.variable << "\", " << c.width << "x" << c.height;

@@ -80,11 +80,11 @@ class TextureUnderAQueuedDraw : public ::testing::TestWithParam<TextureCase> {
   protected:
     void SetUp() override {
         for (int32_t i = 0; i < GetParam().contextsBefore; ++i) {
-            fillers.push_back(r3d::CreateOffscreenContext(4, 4, 1));
+            fillers.push_back(r3d::CreateOffscreenContext(4, 4, R3dSingleBuffered));
             ASSERT_NE(fillers.back(), 0u);
         }
-        other = r3d::CreateOffscreenContext(4, 4, 1);
-        drawing = r3d::CreateOffscreenContext(kW, kH, 1);
+        other = r3d::CreateOffscreenContext(4, 4, R3dSingleBuffered);
+        drawing = r3d::CreateOffscreenContext(kW, kH, R3dSingleBuffered);
         ASSERT_NE(other, 0u);
         ASSERT_NE(drawing, 0u);
         ASSERT_TRUE(r3d::SetRenderThreads(drawing, kThreads));
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(DeferredFlushPoints, TextureUnderAQueuedDraw,
 // was queued is drawn first, in its place before what follows.
 TEST(DeferredFlushPoints, AChangeOfThreadsDrawsWhatWasQueuedFirst) {
     for (int32_t threads : {1, 2, kThreads, 16}) {
-        const R3dContext context = r3d::CreateOffscreenContext(kW, kH, 1);
+        const R3dContext context = r3d::CreateOffscreenContext(kW, kH, R3dSingleBuffered);
         ASSERT_NE(context, 0u);
         ASSERT_TRUE(r3d::SetRenderThreads(context, kThreads));
         R3dSetState(context, R3dDrawColour, Packed(200, 10, 10));
@@ -172,7 +172,7 @@ TEST(DeferredFlushPoints, ALineCallLargerThanTheQueueKeepsItsPlaceInTheOrder) {
             lines.insert(lines.end(), {end, y, 0.5f, 1, 0, 0, 1, 0, 0, 1});
     }
     auto draw = [&](int32_t threads) {
-        const R3dContext context = r3d::CreateOffscreenContext(kW, kH, 1);
+        const R3dContext context = r3d::CreateOffscreenContext(kW, kH, R3dSingleBuffered);
         EXPECT_TRUE(r3d::SetRenderThreads(context, threads));
         R3dSetState(context, R3dDrawColour, Packed(10, 10, 200));
         EXPECT_EQ(DrawRectangle(context, 0, 0, 64, 24), R3dOk); // blue, under the lines

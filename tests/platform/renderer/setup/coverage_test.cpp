@@ -67,8 +67,8 @@ class PaintCount : public Coverage {
         Coverage::SetUp();
         Clear(Packed(0, 0, 0));
         R3dSetState(context, R3dDrawColour, Packed(16, 16, 16));
-        R3dSetState(context, R3dSourceBlend, 1);      // one
-        R3dSetState(context, R3dDestinationBlend, 1); // one
+        R3dSetState(context, R3dSourceBlend, R3dBlendOne);
+        R3dSetState(context, R3dDestinationBlend, R3dBlendOne);
         Enable(R3dBitBlend);
     }
     std::vector<uint32_t> Once(const std::vector<Point> &outline) const {
@@ -87,8 +87,8 @@ TEST_F(PaintCount, QuadSplitIntoTwoTrianglesHasNoSeam) {
 
 TEST_F(PaintCount, TransparentHalvesOfAQuadShowNoSeam) {
     // The driver's own case: a blended quad in two halves, source alpha.
-    R3dSetState(context, R3dSourceBlend, 4);
-    R3dSetState(context, R3dDestinationBlend, 5);
+    R3dSetState(context, R3dSourceBlend, R3dBlendSourceAlpha);
+    R3dSetState(context, R3dDestinationBlend, R3dBlendInverseSourceAlpha);
     Clear(Packed(0, 0, 200));
     R3dSetState(context, R3dDrawColour, Packed(255, 0, 0, 128));
     Point a{6, 6}, b{30.5, 6}, c{30.5, 30.5}, d{6, 30.5};

@@ -100,8 +100,8 @@ TEST_F(Lines, OverlayLinesOnPixelBoundaries) {
 
 TEST_F(Lines, ClosedStripPaintsEveryOutlinePixelOnce) {
     R3dSetState(context, R3dDrawColour, Packed(16, 16, 16));
-    R3dSetState(context, R3dSourceBlend, 1);
-    R3dSetState(context, R3dDestinationBlend, 1);
+    R3dSetState(context, R3dSourceBlend, R3dBlendOne);
+    R3dSetState(context, R3dDestinationBlend, R3dBlendOne);
     Enable(R3dBitBlend);
     ASSERT_EQ(
         DrawXY(R3dLineStrip, {{5.5, 5.5}, {15.5, 5.5}, {15.5, 12.5}, {5.5, 12.5}, {5.5, 5.5}}),

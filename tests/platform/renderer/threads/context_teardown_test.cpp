@@ -68,7 +68,8 @@ TEST(ContextTeardown, DeletionRightAfterTheWorkersWereWokenNeverHangs) {
         ThreadsVariable variable(setting);
         const int32_t threads = *setting != '\0' ? std::stoi(setting) : DefaultThreads();
         for (int cycle = 0; cycle < kCyclesPerCount; ++cycle) {
-            const R3dContext context = r3d::CreateOffscreenContext(kWidth, kHeight, 1);
+            const R3dContext context =
+                r3d::CreateOffscreenContext(kWidth, kHeight, R3dSingleBuffered);
             ASSERT_NE(context, 0u);
             for (int call = 0; call < kCallsPerCycle; ++call)
                 ASSERT_EQ(R3dPrimitive(context, R3dTriangle, 1,
