@@ -82,7 +82,7 @@ set(below_example.minimal_host r3ddrv_api hostsvc_api winsys_api)
 # cycle; a source and the header of the same name count as one, so a file
 # whose source includes a header that includes the file's own header is a
 # cycle too.
-set(acyclic_parts platform.renderer)
+set(acyclic_parts platform.renderer platform.services)
 
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
   ${SOURCE_DIR}/include/*.h
