@@ -7,8 +7,9 @@
 # core). The build's include folders stop most wrong includes; this check
 # stops the rest (the driver's subsystems name each other by path from the
 # top of the tree, so its include folder reaches every file). No platform
-# file includes anything of the driver. Inside the renderer no files
-# include each other, directly or round a cycle.
+# file includes anything of the driver. Inside each platform library and
+# each driver subsystem no files include each other, directly or round a
+# cycle.
 #
 # Included from the top CMakeLists.txt, it adds the target that runs the
 # check. Run as a script (cmake -DSOURCE_DIR=<tree> -P include_layering.cmake)
@@ -82,7 +83,8 @@ set(below_example.minimal_host r3ddrv_api hostsvc_api winsys_api)
 # cycle; a source and the header of the same name count as one, so a file
 # whose source includes a header that includes the file's own header is a
 # cycle too.
-set(acyclic_parts platform.renderer platform.services)
+set(acyclic_parts platform.renderer platform.services platform.window platform.trace
+  driver.core driver.polygons driver.overlay driver.viewports driver.images driver.channel)
 
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
   ${SOURCE_DIR}/include/*.h

@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "bdf_parser.h"
+#include "bdf_parse_state.h"
 #include "bdf_tokenizer.h"
 
 namespace r3ddrv {

@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "bdf_handlers.h"
+#include "bdf_parse_state.h"
 
 namespace r3ddrv {
 

@@ -5,6 +5,7 @@
 
 #include "bdf_keyword_search.h"
 #include "bdf_keywords.h"
+#include "bdf_parse_state.h"
 #include "bdf_tokenizer.h"
 #include "hostsvc.h"
 
