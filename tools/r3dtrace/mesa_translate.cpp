@@ -5,6 +5,7 @@
 
 #include <GL/gl.h>
 
+#include "platform/renderer/geometry/primitive.h"
 #include "r3d.h"
 
 namespace r3dtrace {
@@ -76,18 +77,6 @@ GlVertex VertexAt(const uint8_t *at, int32_t format, const FormatLayout &layout,
     return vertex;
 }
 
-bool CountFits(int32_t primitive, uint32_t count) {
-    switch (primitive) {
-    case R3dPoints: return count >= 1;
-    case R3dLineList: return count >= 2 && count % 2 == 0;
-    case R3dLineStrip: return count >= 2;
-    case R3dTriangle: return count >= 3 && count % 3 == 0;
-    case R3dPolygon: return count >= 3;
-    case R3dQuad: return count >= 4 && count % 4 == 0;
-    default: return false;
-    }
-}
-
 } // namespace
 
 // A depth function is the mask of the outcomes that pass; a farther
@@ -123,7 +112,7 @@ uint32_t GlBlendFactor(uint32_t code) {
 bool TranslatePrimitive(int32_t primitive, int32_t format, const uint8_t *data, uint32_t count,
                         uint32_t drawColour, bool perspective, GlDraw *out) {
     FormatLayout layout{};
-    if (!LayoutOfFormat(format, &layout) || !CountFits(primitive, count)) return false;
+    if (!LayoutOfFormat(format, &layout) || !r3d::CountFits(primitive, count)) return false;
     out->vertices.resize(count);
     for (uint32_t i = 0; i < count; ++i)
         out->vertices[i] =
