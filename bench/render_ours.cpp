@@ -16,7 +16,7 @@ constexpr uint32_t kClearColour = 0xFF201008u;
 constexpr int32_t kSingleBuffered = 1;
 
 // Ours runs as Mesa does: on the calling thread when LP_NUM_THREADS keeps
-// llvmpipe there, else with the frame split over a thread per core (unless
+// llvmpipe there, else with the scene drawn over a thread per core (unless
 // R3D_THREADS, which the renderer reads itself, says otherwise).
 int32_t OurThreads() {
     if (getenv("R3D_THREADS") != nullptr) return 0; // the renderer's own setting

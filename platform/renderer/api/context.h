@@ -13,8 +13,8 @@
 
 namespace r3d {
 
-struct FrameSplit;
-struct DeferredQueue;
+struct Scene;
+struct WorkerPool;
 
 struct Context {
     int32_t width;
@@ -25,10 +25,10 @@ struct Context {
     HDC deviceContext;     // null for an off-screen context
     uint32_t presentCount;
     RenderState state;
-    uint32_t slot;           // in the context table: (handle - 1) % 64
-    int32_t threads;         // threads it draws with; above 1 it defers (deferred_queue.h)
-    DeferredQueue *deferred; // null on one thread, drawing at once
-    FrameSplit *split;       // the workers, started at the first flush that needs them
+    uint32_t slot;       // in the context table: (handle - 1) % 64
+    int32_t threads;     // threads it draws with; above 1 it records (context_scene.h)
+    Scene *scene;        // null on one thread, drawing at once
+    WorkerPool *workers; // started at the first flush that needs them
 };
 
 ClipRect FrameRect(const Context &context);

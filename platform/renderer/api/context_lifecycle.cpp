@@ -6,8 +6,9 @@
 
 #include "context.h"
 #include "platform/renderer/offscreen.h"
-#include "platform/renderer/queue/deferred_queue.h"
-#include "platform/renderer/threads/frame_split.h"
+#include "platform/renderer/queue/context_scene.h"
+#include "platform/renderer/threads/thread_policy.h"
+#include "platform/renderer/threads/worker_pool.h"
 #include "r3d.h"
 
 namespace r3d {
@@ -80,8 +81,8 @@ int32_t DeleteContext(R3dContext handle) {
     if (context == nullptr) return R3dErrorContext;
     FlushContext(*context);
     RemoveContext(handle);
-    StopFrameSplit(*context);
-    DeleteDeferredQueue(context->deferred);
+    DeleteWorkerPool(context->workers);
+    DeleteScene(context->scene);
     FreeBuffers(context);
     free(context);
     return R3dOk;
@@ -104,13 +105,14 @@ int32_t SetBufferOption(Context &context, uint32_t option) {
 
 bool SetContextThreads(Context &context, int32_t threads) {
     FlushContext(context);
-    StopFrameSplit(context);
-    DeleteDeferredQueue(context.deferred);
-    context.deferred = nullptr;
+    DeleteWorkerPool(context.workers);
+    context.workers = nullptr;
+    DeleteScene(context.scene);
+    context.scene = nullptr;
     context.threads = 1;
     if (threads <= 1) return true;
-    context.deferred = NewDeferredQueue();
-    if (context.deferred == nullptr) return false;
+    context.scene = NewScene();
+    if (context.scene == nullptr) return false;
     context.threads = threads > kMaxFrameThreads ? kMaxFrameThreads : threads;
     return true;
 }

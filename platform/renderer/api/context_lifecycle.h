@@ -19,8 +19,8 @@ int32_t DeleteContext(R3dContext handle);
 int32_t SetBufferOption(Context &context, uint32_t option);
 
 // Draws with threads from now on (1: one thread, drawing at once), after
-// drawing what is queued. The workers start at the first flush that needs
-// them; false when the queue cannot be made (the context then draws at
+// drawing what is recorded. The workers start at the first flush that needs
+// them; false when the scene cannot be made (the context then draws at
 // once on one thread).
 bool SetContextThreads(Context &context, int32_t threads);
 

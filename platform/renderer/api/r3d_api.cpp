@@ -1,8 +1,8 @@
 // The library's exported calls: each finds its context by handle (an
 // unknown, deleted or 0 handle does nothing and reports R3dErrorContext),
 // does its work, then records itself when tracing is on (trace.h). The calls
-// whose meaning depends on the pixels first draw what a context has queued
-// (deferred_queue.h): swaps, read-backs, and texture loads and frees (for
+// whose meaning depends on the pixels first draw what a context has recorded
+// (context_scene.h): swaps, read-backs, and texture loads and frees (for
 // the contexts whose queues read the texture); deletion does so itself.
 #include "context.h"
 #include "context_lifecycle.h"
@@ -12,7 +12,7 @@
 #include "platform/renderer/pixels/bitmap.h"
 #include "platform/renderer/pixels/clear.h"
 #include "platform/renderer/pixels/texture.h"
-#include "platform/renderer/queue/deferred_queue.h"
+#include "platform/renderer/queue/context_scene.h"
 #include "platform/renderer/state/state_codes.h"
 #include "present.h"
 #include "r3d.h"

@@ -5,7 +5,7 @@
 
 #include "platform/renderer/api/context.h"
 #include "platform/renderer/offscreen.h"
-#include "platform/renderer/queue/deferred_queue.h"
+#include "platform/renderer/queue/context_scene.h"
 
 namespace r3d::trace {
 

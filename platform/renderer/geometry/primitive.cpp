@@ -1,20 +1,20 @@
 // R3dPrimitive behind the handle check: the count and array checks, the
 // choice of the per-pixel stage once per call, and the hand-over to the
-// assembly (primitive_assembly.h). A context drawing over threads defers
-// the call (deferred_queue.h), or, for a call large enough to fill the
-// workers by itself, draws what is queued and then splits the call over
-// them (frame_split_schedule.h).
+// assembly (primitive_assembly.h). A context drawing over threads records
+// the call in its scene (context_scene.h); a polygon call large enough to
+// fill the workers by itself has its set-up run over them
+// (setup_runs.h).
 #include "primitive.h"
 
 #include "platform/renderer/api/context.h"
 #include "platform/renderer/base/frame_colour.h"
 #include "platform/renderer/pixels/fragment_job.h"
 #include "platform/renderer/pixels/texture.h"
-#include "platform/renderer/queue/deferred_queue.h"
-#include "platform/renderer/threads/frame_split.h"
-#include "platform/renderer/threads/frame_split_schedule.h"
+#include "platform/renderer/queue/context_scene.h"
+#include "platform/renderer/threads/thread_policy.h"
 #include "primitive_assembly.h"
 #include "r3d.h"
+#include "setup_runs.h"
 #include "vertex_fetch.h"
 
 namespace r3d {
@@ -100,30 +100,19 @@ int32_t DrawPrimitive(Context &context, int32_t primitive, int32_t format, uint3
     job.planeUse = PlaneUseOf(canonical);
     if (plan.clip.Empty()) return R3dOk;
 
-    const bool defers = context.deferred != nullptr;
-    if (defers && texture != nullptr) NoteTextureQueued(context, state.texture);
+    const bool records = context.scene != nullptr;
+    if (records && texture != nullptr) NoteTextureQueued(context, state.texture);
+    if (records) plan.recordTo = &context;
     if (linesOrPoints) {
-        if (defers) {
-            plan.deferTo = &context;
-            if (DeferLinesOrPoints(plan, primitive, count)) return R3dOk;
-            FlushContext(context);
-        }
-        FrameSplit *split = StartContextThreads(context) ? context.split : nullptr;
-        if (!DrawLinesOrPointsOverThreads(plan, split, primitive, count))
+        if (!records || !RecordLinesOrPoints(plan, primitive, count))
             DrawLinesOrPoints(plan, primitive, count, plan.clip.top, plan.clip.bottom);
         return R3dOk;
     }
 
     uint32_t size = primitive == R3dTriangle ? 3 : primitive == R3dQuad ? 4 : count;
-    if (defers && !FillsTheWorkers(size, count / size)) {
-        plan.deferTo = &context;
-    } else if (defers) {
-        FlushContext(context);
-        if (StartContextThreads(context) &&
-            DrawPolygonsOverThreads(plan, context.split, size, count / size))
-            return R3dOk;
-        plan.deferTo = context.deferred != nullptr ? &context : nullptr;
-    }
+    if (records && FillsTheWorkers(size, count / size) &&
+        DrawPolygonsInRuns(plan, context, size, count / size))
+        return R3dOk;
     DrawPolygons(plan, size, count);
     return R3dOk;
 }

@@ -4,9 +4,9 @@
 
 #include <string.h>
 
-#include "platform/renderer/queue/deferred_queue.h"
-#include "platform/renderer/threads/frame_split.h"
 #include "guard_band.h"
+#include "platform/renderer/queue/context_scene.h"
+#include "platform/renderer/queue/queued_triangle.h"
 #include "platform/renderer/setup/line_raster.h"
 #include "platform/renderer/setup/triangle_raster.h"
 
@@ -32,53 +32,34 @@ bool OutsideClip(const ScreenVertex &a, const ScreenVertex &b, const ScreenVerte
            above(a.y, b.y, c.y, static_cast<float>(clip.bottom));
 }
 
-struct DeferredTriangle {
-    TriangleSetup setup;
-    RowsFunction rows;
-    FragmentJob job;
-};
-
-void DrawDeferredTriangle(const void *payload, int32_t top, int32_t bottom, bool) {
-    const DeferredTriangle &triangle = *static_cast<const DeferredTriangle *>(payload);
-    triangle.rows(triangle.job, triangle.setup, top, bottom);
-}
-
-// About the pixels a set-up triangle covers: half its rows times its width.
-uint64_t TriangleWork(const TriangleSetup &setup) {
-    const int64_t a = setup.top.x, b = setup.middle.x, c = setup.bottom.x;
-    const int64_t low = a < b ? (a < c ? a : c) : (b < c ? b : c);
-    const int64_t high = a > b ? (a > c ? a : c) : (b > c ? b : c);
-    const uint64_t columns = static_cast<uint64_t>((high - low) / kSubpixel) + 1;
-    return static_cast<uint64_t>(setup.endRow - setup.firstRow) * columns / 2 + 1;
-}
-
-void DeferTriangle(PrimitivePlan &plan, const TriangleSetup &setup) {
-    void *room = QueueCommand(*plan.deferTo, DrawDeferredTriangle, setup.firstRow, setup.endRow,
-                              sizeof(DeferredTriangle), TriangleWork(setup));
-    if (room == nullptr) { // no queue (it could not be made): at once, in order
+void RecordTriangle(PrimitivePlan &plan, const TriangleSetup &setup) {
+    void *room = plan.runScene != nullptr
+                     ? RecordInRun(*plan.runScene, plan.run, DrawQueuedTriangle, setup.firstRow,
+                                   setup.endRow, TriangleWork(setup))
+                     : QueueCommand(*plan.recordTo, DrawQueuedTriangle, setup.firstRow,
+                                    setup.endRow, sizeof(QueuedTriangle), TriangleWork(setup));
+    // A run always has room (its worker checks before each polygon); the
+    // context's scene is missing only when it could not be made, and then
+    // the triangle is drawn at once, in order.
+    if (room == nullptr) {
         plan.stage.rows(plan.job, setup, setup.firstRow, setup.endRow);
         return;
     }
-    DeferredTriangle &triangle = *static_cast<DeferredTriangle *>(room);
+    QueuedTriangle &triangle = *static_cast<QueuedTriangle *>(room);
     triangle.setup = setup;
     triangle.rows = plan.stage.rows;
     triangle.job = plan.job;
 }
 
-// Draws the triangle now, queues it for this call's split over threads, or
-// defers it to the context's queue.
+// Draws the triangle now, or records it for the scene.
 void EmitTriangle(PrimitivePlan &plan, const ScreenVertex &a, const ScreenVertex &b,
                   const ScreenVertex &c) {
-    if (plan.split == nullptr && plan.deferTo == nullptr) {
+    if (plan.runScene == nullptr && plan.recordTo == nullptr) {
         DrawTriangle(a, b, c, plan.clip, plan.stage.rows, plan.job);
         return;
     }
     TriangleSetup setup;
-    if (!SetUpTriangle(a, b, c, plan.clip, plan.job, setup)) return;
-    if (plan.split != nullptr)
-        QueueTriangle(*plan.split, plan.queue, setup, plan.stage.rows, plan.job);
-    else
-        DeferTriangle(plan, setup);
+    if (SetUpTriangle(a, b, c, plan.clip, plan.job, setup)) RecordTriangle(plan, setup);
 }
 
 void FanTriangle(PrimitivePlan &plan, const ScreenVertex &a, const ScreenVertex &b,
@@ -196,16 +177,17 @@ void DrawLinesOrPoints(const PrimitivePlan &plan, int32_t primitive, uint32_t co
 
 namespace {
 
-// A queued point or line call: its plan, then its vertices packed at the
-// format's size.
-struct DeferredLines {
+// A recorded point or line call: its plan, then its vertices packed at the
+// format's size (or, for one drawn over the workers at once, the caller's
+// array in place).
+struct RecordedLines {
     PrimitivePlan plan;
     int32_t primitive;
     uint32_t count;
 };
 
-void DrawDeferredLines(const void *payload, int32_t top, int32_t bottom, bool) {
-    const DeferredLines &lines = *static_cast<const DeferredLines *>(payload);
+void DrawRecordedLines(const void *payload, int32_t top, int32_t bottom, bool) {
+    const RecordedLines &lines = *static_cast<const RecordedLines *>(payload);
     DrawLinesOrPoints(lines.plan, lines.primitive, lines.count, top, bottom);
 }
 
@@ -214,22 +196,29 @@ constexpr uint64_t kWorkPerLineVertex = 16;
 
 } // namespace
 
-bool DeferLinesOrPoints(const PrimitivePlan &plan, int32_t primitive, uint32_t count) {
+bool RecordLinesOrPoints(const PrimitivePlan &plan, int32_t primitive, uint32_t count) {
+    Context &context = *plan.recordTo;
     const size_t vertexBytes = static_cast<size_t>(plan.array.format->size);
-    const size_t bytes = sizeof(DeferredLines) + vertexBytes * count;
-    void *room = QueueCommand(*plan.deferTo, DrawDeferredLines, plan.clip.top, plan.clip.bottom,
-                              bytes, uint64_t{count} * kWorkPerLineVertex);
-    if (room == nullptr) return false;
-    DeferredLines &lines = *static_cast<DeferredLines *>(room);
-    uint8_t *copy = static_cast<uint8_t *>(room) + sizeof(DeferredLines);
-    for (uint32_t i = 0; i < count; ++i)
-        memcpy(copy + i * vertexBytes, plan.array.bytes + i * plan.array.stride, vertexBytes);
-    lines.plan = plan;
-    lines.plan.array.bytes = copy;
-    lines.plan.array.stride = vertexBytes;
-    lines.primitive = primitive;
-    lines.count = count;
-    return true;
+    const size_t bytes = sizeof(RecordedLines) + vertexBytes * count;
+    const uint64_t work = uint64_t{count} * kWorkPerLineVertex;
+    if (void *room = QueueCommand(context, DrawRecordedLines, plan.clip.top, plan.clip.bottom,
+                                  bytes, work)) {
+        RecordedLines &lines = *static_cast<RecordedLines *>(room);
+        uint8_t *copy = static_cast<uint8_t *>(room) + sizeof(RecordedLines);
+        for (uint32_t i = 0; i < count; ++i)
+            memcpy(copy + i * vertexBytes, plan.array.bytes + i * plan.array.stride, vertexBytes);
+        lines.plan = plan;
+        lines.plan.array.bytes = copy;
+        lines.plan.array.stride = vertexBytes;
+        lines.primitive = primitive;
+        lines.count = count;
+        return true;
+    }
+    // Every band's worker walks the whole call and draws the pixels of its
+    // band's rows.
+    const RecordedLines inPlace{plan, primitive, count};
+    return DrawOverWorkers(context, DrawRecordedLines, plan.clip.top, plan.clip.bottom, &inPlace,
+                           sizeof(inPlace), work, RowGrain::Bands);
 }
 
 } // namespace r3d

@@ -15,14 +15,16 @@
 namespace r3d {
 
 struct Context;
-struct FrameSplit;
+struct Scene;
 
 // How the primitives of one R3dPrimitive call are drawn, decided once per
-// call.
+// call. Set-up triangles go to a run of a large call when runScene is set
+// (setup_runs.h), else to recordTo's scene when that is set, else they are
+// drawn at once.
 struct PrimitivePlan {
-    FrameSplit *split; // null: triangles are drawn at once, or deferred
-    int32_t queue;     // else the split's queue they go to
-    Context *deferTo;  // set-up triangles go to this context's deferred queue
+    Scene *runScene;
+    int32_t run;
+    Context *recordTo;
     VertexArray array;
     PixelStage stage;
     FragmentJob job;
@@ -57,10 +59,11 @@ constexpr uint32_t kPolygonsAhead = 4;
 // the calling thread.
 void DrawPolygons(PrimitivePlan &plan, uint32_t size, uint32_t count);
 
-// Queues the point or line call (with a copy of its vertices) on the
-// plan's deferred context; false, having queued nothing, when it is larger
-// than the whole queue.
-bool DeferLinesOrPoints(const PrimitivePlan &plan, int32_t primitive, uint32_t count);
+// Records the point or line call (with a copy of its vertices) in the
+// plan's recordTo context; when it is larger than a whole scene, draws it
+// over the context's workers reading the caller's vertices. False, having
+// drawn nothing, when neither can be done: the caller draws it at once.
+bool RecordLinesOrPoints(const PrimitivePlan &plan, int32_t primitive, uint32_t count);
 
 // The points or segments of a call, their pixels in rows [top, bottom) of
 // the plan's clip (rows outside are cut fragment by fragment, so a band

@@ -2,10 +2,10 @@
 // the drawing colour, clear bits leave the frame alone), clipped to the
 // frame; 32 bits per pixel (PackedColour) copied, clipped to the frame and,
 // with bit 0x400000, to the viewport rectangle. Depth is not touched. A
-// context drawing over threads queues a copy of the rows that land inside
-// (the caller may free its bits after the call); a bitmap larger than the
-// whole queue (a background image at a large size) is drawn at once, tile
-// by tile over the workers, from the caller's rows.
+// context drawing over threads records a copy of the rows that land inside
+// (the caller may free its bits after the call); a bitmap larger than a
+// whole scene (a background image at a large size) is drawn before the
+// call returns, tile by tile over the workers, from the caller's rows.
 #include "bitmap.h"
 
 #include <string.h>
@@ -13,8 +13,7 @@
 #include "bitmap_rows.h"
 #include "platform/renderer/api/context.h"
 #include "platform/renderer/base/frame_colour.h"
-#include "platform/renderer/queue/deferred_queue.h"
-#include "platform/renderer/threads/frame_split.h"
+#include "platform/renderer/queue/context_scene.h"
 #include "r3d.h"
 
 namespace r3d {
@@ -53,24 +52,22 @@ void DrawBitmapRows(const BitmapJob &job, const uint8_t *rows, int64_t row0, int
     }
 }
 
-// A queued bitmap: the job, then its rows [row0, row1) packed.
+// A recorded bitmap: the job, then its rows [row0, row1) packed.
 void DrawQueuedBitmap(const void *payload, int32_t top, int32_t bottom, bool) {
     const BitmapJob &job = *static_cast<const BitmapJob *>(payload);
     const uint8_t *rows = static_cast<const uint8_t *>(payload) + sizeof(BitmapJob);
     DrawBitmapRows(job, rows, top - job.y, bottom - job.y);
 }
 
+// A bitmap drawn over the workers from the caller's rows.
 struct SharedBitmap {
-    const BitmapJob *job;
+    BitmapJob job;
     const uint8_t *rows; // the caller's, from row0 on
 };
 
-void DrawSharedBitmapTile(void *argument, int32_t top, int32_t bottom) {
-    const SharedBitmap &shared = *static_cast<const SharedBitmap *>(argument);
-    const BitmapJob &job = *shared.job;
-    const int64_t row0 = top - job.y > job.row0 ? top - job.y : job.row0;
-    const int64_t row1 = bottom - job.y < job.row1 ? bottom - job.y : job.row1;
-    DrawBitmapRows(job, shared.rows, row0, row1);
+void DrawSharedBitmap(const void *payload, int32_t top, int32_t bottom, bool) {
+    const SharedBitmap &shared = *static_cast<const SharedBitmap *>(payload);
+    DrawBitmapRows(shared.job, shared.rows, top - shared.job.y, bottom - shared.job.y);
 }
 
 } // namespace
@@ -117,11 +114,11 @@ int32_t DrawBitmap(Context &context, int32_t bitsPerPixel, uint32_t width, uint3
         return R3dOk;
     }
     job.sourceBytes = static_cast<size_t>(rowBytes);
-    if (context.deferred != nullptr && StartContextThreads(context)) {
-        SharedBitmap shared{&job, firstRow};
-        RunOverTiles(*context.split, DrawSharedBitmapTile, &shared);
+    const SharedBitmap shared{job, firstRow};
+    if (DrawOverWorkers(context, DrawSharedBitmap, static_cast<int32_t>(job.y + job.row0),
+                        static_cast<int32_t>(job.y + job.row1), &shared, sizeof(shared), pixels,
+                        RowGrain::Tiles))
         return R3dOk;
-    }
     DrawBitmapRows(job, firstRow, job.row0, job.row1);
     return R3dOk;
 }

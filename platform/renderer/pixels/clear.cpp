@@ -1,7 +1,7 @@
 // Buffer clears by mask, within the drawing rectangle: the colour buffer to
 // the clear colour, the depth buffer to the farthest depth. A context
-// drawing over threads queues the clear and its workers draw it band by
-// band with what follows (deferred_queue.h): one thread cannot keep the
+// drawing over threads records the clear and its workers draw it band by
+// band with what follows (context_scene.h): one thread cannot keep the
 // memory busy on its own.
 #include "clear.h"
 
@@ -12,7 +12,7 @@
 #include "clear_rows.h"
 #include "platform/renderer/api/context.h"
 #include "platform/renderer/base/frame_colour.h"
-#include "platform/renderer/queue/deferred_queue.h"
+#include "platform/renderer/queue/context_scene.h"
 #include "r3d.h"
 
 namespace r3d {

@@ -3,7 +3,7 @@
 // range of frames 1..33 wide and buffers starting at every word of a
 // 16-byte line; then whole clears through R3dClearBuffers on frames 1..33
 // wide, the viewport clipped at every edge, masks 1, 4 and 5 with the
-// clipping bit on and off, on one thread and with the frame split over
+// clipping bit on and off, on one thread and with the scene drawn over
 // four, large enough to stream and to be shared by the workers. Every word
 // outside the rectangle must keep its value, every bit inside must match.
 #include "platform/renderer/lane_compare.h"

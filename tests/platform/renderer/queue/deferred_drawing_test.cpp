@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "platform/renderer/api/context.h"
-#include "platform/renderer/queue/deferred_queue.h"
-#include "platform/renderer/threads/frame_split.h"
+#include "platform/renderer/queue/context_scene.h"
+#include "platform/renderer/threads/thread_policy.h"
 #include "platform/renderer/threads_variable.h"
 
 namespace r3d_test {

@@ -13,7 +13,7 @@
 
 #include "winsys.h"
 #include "platform/renderer/api/context.h"
-#include "platform/renderer/queue/deferred_queue.h"
+#include "platform/renderer/queue/context_scene.h"
 #include "platform/trace/read_all.h"
 #include "platform/trace/trace_setting.h"
 #ifndef _WIN32

@@ -78,7 +78,7 @@ TEST(ContextTeardown, DeletionRightAfterTheWorkersWereWokenNeverHangs) {
                           R3dOk);
             // The calls went over the workers, so they were started.
             if (cycle == 0) {
-                EXPECT_EQ(r3d::FindContext(context)->split != nullptr, threads > 1)
+                EXPECT_EQ(r3d::FindContext(context)->workers != nullptr, threads > 1)
                     << "R3D_THREADS=\"" << setting << "\"";
             }
             ASSERT_EQ(R3dDeleteRC(context), R3dOk) << "R3D_THREADS=\"" << setting << "\"";

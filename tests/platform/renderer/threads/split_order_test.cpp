@@ -1,6 +1,6 @@
-// The frame split over threads when clipping overflows a queue: a call whose
+// A large call's set-up runs when clipping overflows a run: a call whose
 // triangles each become two after clipping to the guard band fills the
-// queues before their runs end, so the call is drawn in further rounds from
+// runs' room before their polygons end, so the call is drawn in further rounds from
 // where a run stopped. Every pixel must still see the triangles in the order
 // of the call, each once.
 #include "platform/renderer/render_target.h"
