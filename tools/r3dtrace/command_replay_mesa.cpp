@@ -41,13 +41,15 @@ int RunMesaReplay(const char *path, const char *output, const ReplayLimits &limi
         fclose(manifest);
         return kExitBad;
     }
-    const bool several = TraceContextCount(bytes) > 1;
+    const auto names = FrameFileNames(bytes);
     MesaFrame frame{};
     uint64_t frames = 0;
     bool written = true;
     std::vector<uint32_t> words;
     while (MesaReplayToFrame(replay, &frame) == StepResult::Frame) {
-        const std::string name = FrameFileName(several, frame.frame, frame.context);
+        const auto named = names.find(frame.callIndex);
+        const std::string name =
+            named != names.end() ? named->second : MarkFileName(frame.callIndex);
         const size_t pixels = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
         words.resize(pixels);
         RgbaToWords(frame.rgba, pixels, words.data());

@@ -11,6 +11,8 @@ int RunStats(int argc, char **argv);
 int RunReplay(int argc, char **argv);
 int RunDiff(int argc, char **argv);
 int RunBench(int argc, char **argv);
+int RunState(int argc, char **argv);
+int RunDiffState(int argc, char **argv);
 // replay --backend mesa: the frames drawn through Mesa's llvmpipe.
 int RunMesaReplay(const char *path, const char *output, const ReplayLimits &limits);
 

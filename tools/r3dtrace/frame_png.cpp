@@ -6,16 +6,39 @@
 
 #include <vector>
 
+#include "frame_marks.h"
 #include "stb_image_write.h"
+#include "trace_input.h"
 
 namespace r3dtrace {
 
-std::string FrameFileName(bool severalContexts, uint32_t frame, uint32_t context) {
+std::unordered_map<uint64_t, std::string> FrameFileNames(const std::vector<uint8_t> &bytes) {
+    namespace tf = r3d::tracefile;
+    std::unordered_map<uint64_t, std::string> names;
+    const bool several = TraceContextCount(bytes) > 1;
+    tf::TraceReader reader;
+    tf::ReadError error{};
+    if (!tf::OpenTrace(reader, bytes.data(), bytes.size(), &error)) return names;
+    FrameNumbering numbering;
+    tf::TraceCall call;
+    while (tf::NextCall(reader, &call, &error) == tf::ReadStatus::Call) {
+        const CallFrame where = NumberCall(numbering, call.call);
+        if (where.mark != MarkKind::None) names[call.index] = FrameFileName(where, several);
+    }
+    return names;
+}
+
+std::string MarkFileName(uint64_t callIndex) {
+    return "frame_call_" + std::to_string(callIndex) + ".png";
+}
+
+std::string SnapshotFileName(uint64_t callIndex, uint32_t context, bool severalContexts) {
     char name[64];
     if (severalContexts)
-        snprintf(name, sizeof name, "frame_%04u_c%u.png", frame, context);
+        snprintf(name, sizeof name, "call_%08llu_c%u.png",
+                 static_cast<unsigned long long>(callIndex), context);
     else
-        snprintf(name, sizeof name, "frame_%04u.png", frame);
+        snprintf(name, sizeof name, "call_%08llu.png", static_cast<unsigned long long>(callIndex));
     return name;
 }
 

@@ -18,8 +18,11 @@ const Command kCommands[] = {
     {"dump", r3dtrace::RunDump, "dump FILE [--frames A-B]"},
     {"stats", r3dtrace::RunStats, "stats FILE"},
     {"replay", r3dtrace::RunReplay,
-     "replay FILE --output DIR [--threads N] [--backend r3d|mesa] [LIMITS]"},
+     "replay FILE --output DIR [--threads N] [--backend r3d|mesa] [--snapshot-at N[,M...]] "
+     "[LIMITS]"},
     {"diff", r3dtrace::RunDiff, "diff A B [--output DIR] [LIMITS]"},
+    {"state", r3dtrace::RunState, "state FILE --call N [LIMITS]"},
+    {"diff-state", r3dtrace::RunDiffState, "diff-state A B --call N [LIMITS]"},
     {"bench", r3dtrace::RunBench,
      "bench FILE [--repeat N] [--tolerance T] [--summary] [LIMITS]   (needs OSMesa)"},
 };

@@ -399,42 +399,51 @@ bool StartReplay(Replay &replay, const std::vector<uint8_t> &bytes, int32_t thre
     return true;
 }
 
-StepResult ReplayToFrame(Replay &replay, ReplayFrame *frame) {
+StepResult ReplayNextCall(Replay &replay, tf::TraceCall *call, ReplayFrame *frame) {
     if (replay.stopped) return StepResult::End;
+    tf::ReadStatus status = tf::NextCall(replay.reader, call, &replay.error);
+    if (status != tf::ReadStatus::Call) {
+        replay.failed = status == tf::ReadStatus::Error;
+        replay.stopped = true;
+        if (replay.pending) {
+            replay.pending = false;
+            Differ(replay, replay.pendingText);
+        }
+        return StepResult::End;
+    }
+    replay.calls += 1;
+    ReplayFrame found{};
+    const bool mark = ReplayCall(replay, *call, &found);
+    if (replay.budget.exceeded) {
+        replay.stopped = true;
+        return StepResult::End;
+    }
+    if (!mark) return StepResult::Call;
+    found.frame = call->frame;
+    found.callIndex = call->index;
+    const std::string which =
+        "frame " + std::to_string(call->frame) + " (call " + std::to_string(call->index) + ")";
+    if (found.width != found.recordedWidth || found.height != found.recordedHeight)
+        Differ(replay, which + " is " + std::to_string(found.width) + "x" +
+                           std::to_string(found.height) + ", the recording's " +
+                           std::to_string(found.recordedWidth) + "x" +
+                           std::to_string(found.recordedHeight));
+    else if (found.recordedHash != found.replayedHash)
+        Differ(replay, which + " differs from the recording's");
+    *frame = found;
+    return StepResult::Frame;
+}
+
+StepResult ReplayToFrame(Replay &replay, ReplayFrame *frame) {
     tf::TraceCall call;
     for (;;) {
-        tf::ReadStatus status = tf::NextCall(replay.reader, &call, &replay.error);
-        if (status != tf::ReadStatus::Call) {
-            replay.failed = status == tf::ReadStatus::Error;
-            replay.stopped = true;
-            if (replay.pending) {
-                replay.pending = false;
-                Differ(replay, replay.pendingText);
-            }
-            return StepResult::End;
-        }
-        replay.calls += 1;
-        ReplayFrame found{};
-        const bool mark = ReplayCall(replay, call, &found);
-        if (replay.budget.exceeded) {
-            replay.stopped = true;
-            return StepResult::End;
-        }
-        if (!mark) continue;
-        found.frame = call.frame;
-        found.callIndex = call.index;
-        const std::string which =
-            "frame " + std::to_string(call.frame) + " (call " + std::to_string(call.index) + ")";
-        if (found.width != found.recordedWidth || found.height != found.recordedHeight)
-            Differ(replay, which + " is " + std::to_string(found.width) + "x" +
-                               std::to_string(found.height) + ", the recording's " +
-                               std::to_string(found.recordedWidth) + "x" +
-                               std::to_string(found.recordedHeight));
-        else if (found.recordedHash != found.replayedHash)
-            Differ(replay, which + " differs from the recording's");
-        *frame = found;
-        return StepResult::Frame;
+        const StepResult step = ReplayNextCall(replay, &call, frame);
+        if (step != StepResult::Call) return step;
     }
+}
+
+const ReplayContext *ReplayedContext(const Replay &replay, uint32_t recorded) {
+    return FindContext(replay, recorded);
 }
 
 void EndReplay(Replay &replay) {

@@ -68,7 +68,8 @@ struct Replay {
     ReplayBudget budget;
 };
 
-enum class StepResult { Frame, End };
+// Call: one call replayed that was no frame mark (ReplayNextCall only).
+enum class StepResult { Call, Frame, End };
 
 // The trace in bytes (kept by the caller) opened for replay; false with
 // the error when it is not a trace.
@@ -76,6 +77,13 @@ bool StartReplay(Replay &replay, const std::vector<uint8_t> &bytes, int32_t thre
 // Replays up to and including the next frame mark. End when the trace is
 // done or reading stopped (failed set).
 StepResult ReplayToFrame(Replay &replay, ReplayFrame *frame);
+// Replays the next call alone, for the commands that look at the replay
+// between calls: the call in *call, its frame in *frame when it was a
+// frame mark (Frame), End as ReplayToFrame.
+StepResult ReplayNextCall(Replay &replay, r3d::tracefile::TraceCall *call, ReplayFrame *frame);
+// The replay's handle of the recording's context; null when the replay has
+// not made it.
+const ReplayContext *ReplayedContext(const Replay &replay, uint32_t recorded);
 // Deletes what the replay made.
 void EndReplay(Replay &replay);
 

@@ -108,13 +108,14 @@ TEST_F(R3dtrace, ReplayGivesTheRecordedFramesOnOneThreadAndOnSeveral) {
 TEST_F(R3dtrace, ReplayWritesEveryFrameMark) {
     std::string out = folder + "/frames";
     EXPECT_EQ(RunCommand(r3dtrace::RunReplay, {trace, "--output", out, "--threads", "2"}), 0);
-    for (const char *name :
-         {"frame_0000.png", "frame_0001.png", "frame_0002.png", "frame_0003.png", "frames.txt"})
+    // Named as the host numbers its frames: each frame read back, then shown.
+    for (const char *name : {"frame_0000_read.png", "frame_0000_swap.png", "frame_0001_read.png",
+                             "frame_0001_swap.png", "frames.txt"})
         EXPECT_TRUE(std::filesystem::exists(out + "/" + name)) << name;
     std::ifstream list(out + "/frames.txt");
     std::string first;
     std::getline(list, first);
-    EXPECT_EQ(first.rfind("frame_0000.png read-back", 0), 0u) << first;
+    EXPECT_EQ(first.rfind("frame_0000_read.png read-back", 0), 0u) << first;
 }
 
 TEST_F(R3dtrace, DiffFindsTheFirstDifferingCallAndTheDifferingPixels) {
@@ -341,8 +342,9 @@ TEST_F(R3dtrace, ReplayNamesFramesByContextWhenTheTraceHasSeveral) {
     const std::string out = folder + "/frames";
     CommandOutput replayed = RunCaptured(r3dtrace::RunReplay, {two, "--output", out}, folder);
     EXPECT_EQ(replayed.status, 0) << replayed.out << replayed.err;
-    const std::string names[2] = {"frame_0000_c" + std::to_string(wide) + ".png",
-                                  "frame_0001_c" + std::to_string(tall) + ".png"};
+    // Each single-buffered context's frame 0, read back before any swap.
+    const std::string names[2] = {"frame_0000_c" + std::to_string(wide) + "_read.png",
+                                  "frame_0000_c" + std::to_string(tall) + "_read.png"};
     const int32_t widths[2] = {16, 8};
     const std::vector<std::string> listed = Lines(FileText(out + "/frames.txt"));
     ASSERT_EQ(listed.size(), 2u);

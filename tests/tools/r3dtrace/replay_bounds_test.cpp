@@ -75,7 +75,7 @@ TEST_F(ReplayBounds, ReplayAndDiffOfAnOversizedSwapWriteAndCompareTheContextsFra
               std::string::npos)
         << replay.out;
     PngPixels picture;
-    ASSERT_TRUE(ReadPngPixels(out + "/frame_0000.png", picture));
+    ASSERT_TRUE(ReadPngPixels(out + "/frame_0000_swap.png", picture));
     EXPECT_EQ(picture.width, 1);
     EXPECT_EQ(picture.height, 1);
 
