@@ -31,7 +31,7 @@
 // The width and height are the context's as made; 0 when none was made.
 #define R3D_TRACE_CREATE_RC_FIELDS(F)                                                              \
     F(deviceContext, DeviceContext, U64, Pointer)                                                  \
-    F(option, Option, I32, Int)                                                                    \
+    F(option, Option, I32, BufferOption)                                                           \
     F(width, Width, I32, Int)                                                                      \
     F(height, Height, I32, Int)                                                                    \
     F(result, Result, U32, Context)
@@ -48,7 +48,7 @@
 
 #define R3D_TRACE_GET_STATE_FIELDS(F)                                                              \
     F(context, Context, U32, Context)                                                              \
-    F(which, Which, I32, Int)                                                                      \
+    F(which, Which, I32, StateCode)                                                                \
     F(result, Result, U32, Bits)
 
 // data: the vertices as the call read them, count x the format's vertex size.
@@ -87,7 +87,7 @@
 // frame: the hash of the frame presented; width 0 for an unknown context.
 #define R3D_TRACE_SWAP_BUFFERS_FIELDS(F)                                                           \
     F(context, Context, U32, Context)                                                              \
-    F(which, Which, I32, Int)                                                                      \
+    F(which, Which, I32, Unread)                                                                   \
     F(result, Result, I32, Result)                                                                 \
     F(width, Width, I32, Int)                                                                      \
     F(height, Height, I32, Int)                                                                    \
@@ -97,7 +97,7 @@
 #define R3D_TRACE_GET_BUFFERS_FIELDS(F)                                                            \
     F(context, Context, U32, Context)                                                              \
     F(info, Info, U64, Pointer)                                                                    \
-    F(what, What, I32, Int)                                                                        \
+    F(what, What, I32, BufferSelection)                                                            \
     F(flags, Flags, I32, Int)                                                                      \
     F(result, Result, I32, Int)                                                                    \
     F(width, Width, U16, Int)                                                                      \
@@ -139,7 +139,7 @@
     F(context, Context, U32, Context)                                                              \
     F(width, Width, I32, Int)                                                                      \
     F(height, Height, I32, Int)                                                                    \
-    F(bufferOption, BufferOption, U32, Int)                                                        \
+    F(bufferOption, BufferOption, U32, BufferOption)                                               \
     F(bits, Bits, U32, Bits)                                                                       \
     F(depthFunction, DepthFunction, U32, DepthFunction)                                            \
     F(sourceBlend, SourceBlend, U32, Blend)                                                        \

@@ -61,6 +61,9 @@ enum class Meaning : uint8_t {
     DepthFunction,
     Blend,
     Colour,
+    BufferOption,    // R3dBufferOptionValue
+    BufferSelection, // R3dBufferSelection
+    Unread,          // an argument the library does not read, shown as given
 };
 
 struct Field {

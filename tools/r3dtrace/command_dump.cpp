@@ -1,11 +1,18 @@
-// r3dtrace dump FILE [--frames A-B]: one line per call: its index, frame,
-// context, the call with its codes named, its result.
+// r3dtrace dump FILE [--data] [--calls A-B] [--frames A-B]: one line per
+// call: its index, the host's frame number, the context, the call with its
+// codes named, its result; with --data each data block decoded below the
+// first call that names it.
 #include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
 
+#include <set>
+#include <string>
+
+#include "call_selection.h"
 #include "call_text.h"
 #include "commands.h"
+#include "data_decode.h"
+#include "frame_marks.h"
+#include "options.h"
 #include "trace_input.h"
 
 namespace r3dtrace {
@@ -13,58 +20,55 @@ namespace {
 
 namespace tf = r3d::tracefile;
 
-// "A-B" or "A": inclusive frame numbers.
-bool ParseFrames(const char *text, uint32_t &first, uint32_t &last) {
-    char *end = nullptr;
-    unsigned long a = strtoul(text, &end, 10);
-    if (end == text) return false;
-    unsigned long b = a;
-    if (*end == '-') {
-        const char *second = end + 1;
-        b = strtoul(second, &end, 10);
-        if (end == second) return false;
+// The call's blocks below its line; a block shown already (the trace keeps
+// each distinct block once, so a bitmap drawn every frame is one block)
+// names the call it was shown at.
+void PrintData(const tf::TraceReader &reader, const tf::TraceCall &call, std::set<int64_t> &shown) {
+    const tf::CallLayout *layout = tf::LayoutOf(call.call.kind);
+    std::string text;
+    for (uint8_t i = 0; layout != nullptr && i < layout->fieldCount; ++i) {
+        const int64_t id = call.call.values[i];
+        if (layout->fields[i].meaning != tf::Meaning::Blob || id == 0) continue;
+        if (!shown.insert(id).second) {
+            text += "    " + std::string(layout->fields[i].name) + " #" + std::to_string(id) +
+                    ": shown above\n";
+            continue;
+        }
+        DecodeData(call.call, i, id, tf::TraceBlob(reader, id), text);
     }
-    if (*end != '\0' || a > b || b > 0xFFFFFFFFul) return false;
-    first = static_cast<uint32_t>(a);
-    last = static_cast<uint32_t>(b);
-    return true;
+    fputs(text.c_str(), stdout);
 }
 
 } // namespace
 
 int RunDump(int argc, char **argv) {
-    const char *path = nullptr;
-    uint32_t first = 0, last = 0xFFFFFFFFu;
-    for (int i = 0; i < argc; ++i) {
-        if (strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
-            if (!ParseFrames(argv[++i], first, last)) {
-                fprintf(stderr, "r3dtrace dump: --frames wants A-B, got %s\n", argv[i]);
-                return kExitBad;
-            }
-        } else if (path == nullptr && argv[i][0] != '-') {
-            path = argv[i];
-        } else {
-            fprintf(stderr, "usage: r3dtrace dump FILE [--frames A-B]\n");
-            return kExitBad;
-        }
+    ParsedOptions options;
+    switch (ParseOptions(kDumpSpec, argc, argv, &options)) {
+    case ParseResult::Help: PrintCommandHelp(kDumpSpec, stdout); return kExitSame;
+    case ParseResult::Bad: return kExitBad;
+    case ParseResult::Ok: break;
     }
-    if (path == nullptr) {
-        fprintf(stderr, "usage: r3dtrace dump FILE [--frames A-B]\n");
-        return kExitBad;
-    }
+    CallSelection selection;
+    if (!ParseSelection(kDumpSpec, options, &selection)) return kExitBad;
+    const bool data = OptionValue(kDumpSpec, options, "--data") != nullptr;
+    const char *path = options.operands[0];
     std::vector<uint8_t> bytes;
     tf::TraceReader reader;
     if (!LoadTrace(path, bytes, reader)) return kExitBad;
+    FrameNumbering numbering;
+    std::set<int64_t> shown;
     tf::TraceCall call;
     tf::ReadError error{};
     tf::ReadStatus status;
     while ((status = tf::NextCall(reader, &call, &error)) == tf::ReadStatus::Call) {
-        if (call.frame < first) continue;
-        if (call.frame > last) break;
+        if (PastSelection(selection, call.index)) break;
+        const CallFrame frame = NumberCall(numbering, call.call);
+        if (!Selected(selection, call.index, frame)) continue;
         const int64_t context = tf::NamedContext(call.call);
         printf("%llu frame=%u context=%llu %s\n", static_cast<unsigned long long>(call.index),
-               call.frame, static_cast<unsigned long long>(context),
+               frame.frame, static_cast<unsigned long long>(context),
                CallText(reader, call.call).c_str());
+        if (data) PrintData(reader, call, shown);
     }
     if (status == tf::ReadStatus::Error) {
         fflush(stdout);

@@ -35,15 +35,27 @@ void FollowBuffering(FrameNumbering::ContextFrames &frames, const tf::Call &call
 
 CallFrame NumberCall(FrameNumbering &numbering, const tf::Call &call) {
     const int64_t named = tf::NamedContext(call);
-    CallFrame where{MarkKind::None, static_cast<uint32_t>(named), 0, 0};
-    if (named == 0) return where;
-    FrameNumbering::ContextFrames &frames = numbering.contexts[where.context];
+    CallFrame where{MarkKind::None, static_cast<uint32_t>(named), numbering.current, 0};
+    const bool mark = tf::IsFrameMark(call);
+    auto known = numbering.contexts.find(where.context);
+    // A context is known once it is made, described or marks a frame (only a
+    // context the library knew can); a call naming another (none, a wrong
+    // handle) stays in the frame of the call before it.
+    if (known == numbering.contexts.end()) {
+        const bool makes = (call.kind == tf::CallKind::CreateRC && named != 0) ||
+                           call.kind == tf::CallKind::ContextSeen;
+        if (!makes && !mark) return where;
+        known = numbering.contexts.emplace(where.context, FrameNumbering::ContextFrames{}).first;
+    }
+    FrameNumbering::ContextFrames &frames = known->second;
     FollowBuffering(frames, call);
     where.frame = frames.swaps;
-    if (!tf::IsFrameMark(call)) return where;
+    numbering.current = where.frame;
+    if (!mark) return where;
     if (call.kind == tf::CallKind::SwapBuffers) {
         where.mark = MarkKind::Swap;
         frames.swaps += 1;
+        numbering.current = frames.swaps;
         return where;
     }
     where.mark = MarkKind::ReadBack;

@@ -40,6 +40,7 @@ struct FrameNumbering {
         uint32_t reads = 0;     // read-backs of that frame
     };
     std::map<uint32_t, ContextFrames> contexts;
+    uint32_t current = 0; // the frame of the last call naming a known context
 };
 
 CallFrame NumberCall(FrameNumbering &numbering, const r3d::tracefile::Call &call);

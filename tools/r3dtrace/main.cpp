@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "command_line.h"
 #include "commands.h"
 #include "trace_input.h"
 
@@ -15,8 +16,8 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"dump", r3dtrace::RunDump, "dump FILE [--frames A-B]"},
-    {"stats", r3dtrace::RunStats, "stats FILE"},
+    {"dump", r3dtrace::RunDump, "dump FILE [--data] [--calls A-B] [--frames A-B]"},
+    {"stats", r3dtrace::RunStats, "stats FILE [--calls A-B] [--frames A-B]"},
     {"replay", r3dtrace::RunReplay,
      "replay FILE --output DIR [--threads N] [--backend r3d|mesa] [--snapshot-at N[,M...]] "
      "[LIMITS]"},
@@ -29,8 +30,12 @@ const Command kCommands[] = {
 
 void PrintUsage(FILE *out) {
     fprintf(out, "usage:\n");
-    for (const Command &command : kCommands)
-        fprintf(out, "  r3dtrace %s\n", command.usage);
+    for (const Command &command : kCommands) {
+        fprintf(out, "  ");
+        r3dtrace::PrintUsageLine(command.name, command.usage, out);
+    }
+    fprintf(out, "  r3dtrace help [COMMAND]   (or COMMAND --help: its options)\n"
+                 "  r3dtrace --version\n");
     fprintf(out,
             "LIMITS: --max-pixels N (of the contexts a replay has open at once, default "
             "%llu), --max-texels N (of its live textures, default %llu)\n",
@@ -49,13 +54,32 @@ int Usage() {
 
 int main(int argc, char **argv) {
     if (argc < 2) return Usage();
+    if (strcmp(argv[1], "--version") == 0) {
+        printf("r3dtrace %s\n", r3dtrace::ToolVersion());
+        return 0;
+    }
     if (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0 ||
-        strcmp(argv[1], "help") == 0) {
+        (strcmp(argv[1], "help") == 0 && argc == 2)) {
         PrintUsage(stdout);
         return 0;
     }
+    if (strcmp(argv[1], "help") == 0) {
+        if (argc == 3)
+            for (const Command &command : kCommands)
+                if (strcmp(argv[2], command.name) == 0) {
+                    r3dtrace::PrintHelpOf(command.name, command.usage, stdout);
+                    return 0;
+                }
+        if (argc == 3)
+            fprintf(stderr, "r3dtrace help: unknown command %s\n", argv[2]);
+        else
+            fprintf(stderr, "r3dtrace help: wants one command, got %d\n", argc - 2);
+        return Usage();
+    }
     for (const Command &command : kCommands)
-        if (strcmp(argv[1], command.name) == 0) return command.run(argc - 2, argv + 2);
+        if (strcmp(argv[1], command.name) == 0)
+            return r3dtrace::RunCommandLine(command.name, command.run, command.usage, argc - 2,
+                                            argv + 2);
     fprintf(stderr, "r3dtrace: unknown command %s\n", argv[1]);
     return Usage();
 }

@@ -410,12 +410,15 @@ TEST_F(R3dtrace, StatsCountsEachFramesCallsTrianglesAndUploads) {
     EXPECT_EQ(stats.status, 0) << stats.err;
     EXPECT_EQ(Lines(stats.out),
               (std::vector<std::string>{
-                  "frame 0: calls=12 primitives=5 triangles=9 bitmaps=1 uploads=1 states=2 | "
+                  "frame 0: calls=12 primitives=5 triangles=9 bitmaps=1 uploads=1 states=2 "
+                  "swaps=1 read-backs=0 | "
                   "R3dCreateRC=1 R3dSetState=2 R3dPrimitive=5 R3dBitmap=1 R3dSwapBuffers=1 "
                   "R3dLoadTexture=2",
-                  "frame 1: calls=2 primitives=0 triangles=0 bitmaps=0 uploads=0 states=1 | "
+                  "frame 1: calls=2 primitives=0 triangles=0 bitmaps=0 uploads=0 states=1 "
+                  "swaps=0 read-backs=0 | "
                   "R3dDeleteRC=1 R3dSetState=1",
-                  "total: calls=14 primitives=5 triangles=9 bitmaps=1 uploads=1 states=3 | "
+                  "total: calls=14 primitives=5 triangles=9 bitmaps=1 uploads=1 states=3 "
+                  "swaps=1 read-backs=0 | "
                   "R3dCreateRC=1 R3dDeleteRC=1 R3dSetState=3 R3dPrimitive=5 R3dBitmap=1 "
                   "R3dSwapBuffers=1 R3dLoadTexture=2"}));
 }
@@ -423,23 +426,30 @@ TEST_F(R3dtrace, StatsCountsEachFramesCallsTrianglesAndUploads) {
 TEST_F(R3dtrace, DumpShowsEveryCallOfTheFramesAskedFor) {
     ReadBack file;
     ASSERT_TRUE(ReadAllFile(trace, file));
+    // The recording's one double-buffered context reads each frame back,
+    // then presents it: a call's frame is the swaps before it.
+    std::vector<uint32_t> frames;
+    uint32_t swaps = 0;
+    for (const tf::TraceCall &call : file.calls) {
+        frames.push_back(swaps);
+        swaps += call.call.kind == tf::CallKind::SwapBuffers;
+    }
     CommandOutput all = RunCaptured(r3dtrace::RunDump, {trace}, folder);
     EXPECT_EQ(all.status, 0) << all.err;
     const std::vector<std::string> lines = Lines(all.out);
     ASSERT_EQ(lines.size(), file.calls.size());
     for (size_t i = 0; i < lines.size(); ++i)
-        EXPECT_EQ(lines[i].rfind(std::to_string(i) +
-                                     " frame=" + std::to_string(file.calls[i].frame) + " context=",
-                                 0),
+        EXPECT_EQ(lines[i].rfind(
+                      std::to_string(i) + " frame=" + std::to_string(frames[i]) + " context=", 0),
                   0u)
             << lines[i];
-    for (const char *range : {"1-1", "1-2", "2"}) {
+    for (const char *range : {"1-1", "1-2", "2", "0"}) {
         SCOPED_TRACE(range);
         const uint32_t first = static_cast<uint32_t>(range[0] - '0');
         const uint32_t last = static_cast<uint32_t>(range[strlen(range) - 1] - '0');
         size_t expected = 0;
-        for (const tf::TraceCall &call : file.calls)
-            expected += call.frame >= first && call.frame <= last;
+        for (uint32_t frame : frames)
+            expected += frame >= first && frame <= last;
         CommandOutput some = RunCaptured(r3dtrace::RunDump, {trace, "--frames", range}, folder);
         EXPECT_EQ(some.status, 0) << some.err;
         const std::vector<std::string> shown = Lines(some.out);
@@ -480,7 +490,7 @@ TEST_F(R3dtrace, BadArgumentsAndFilesAreNamedOnStandardError) {
          r3dtrace::RunDump,
          {trace, "--frames", "3-1"},
          2,
-         "r3dtrace dump: --frames wants A-B, got 3-1"},
+         "r3dtrace dump: --frames wants A-B, A-, -B or N, got 3-1"},
         {"replay, bad threads",
          r3dtrace::RunReplay,
          {trace, "--output", out, "--threads", "65"},
@@ -507,7 +517,7 @@ TEST_F(R3dtrace, BadArgumentsAndFilesAreNamedOnStandardError) {
          r3dtrace::RunDump,
          {trace, "--frame", "1"},
          2,
-         "usage: r3dtrace dump FILE"},
+         "r3dtrace dump: unknown option --frame"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
