@@ -1,14 +1,17 @@
 // r3dtrace diff A B [--output DIR] [--max-pixels N] [--max-texels N]: the
 // first call where two traces differ (addresses aside; data compared by
-// content, a differing block shown by its first differing value), then both
-// replayed side by side: for every frame that differs, the count of
-// differing pixels and a mask image DIR/mask_NNNN.png (default DIR:
-// r3dtrace-diff).
+// content), with the field that differs (for a data block its first
+// differing element and both values), the frame counts when they differ,
+// then both replayed side by side: for every frame that differs, the count
+// of differing pixels and, with --output only, both frames and a mask
+// (DIR/a/NAME, DIR/b/NAME, DIR/mask/NAME, NAME the frame's file as the
+// host numbered it, frame_marks.h).
 #include <stdio.h>
 #include <string.h>
 
 #include <filesystem>
 #include <map>
+#include <unordered_map>
 
 #include "call_text.h"
 #include "commands.h"
@@ -36,6 +39,82 @@ struct HandlePairs {
         return x != aToB.end() && x->second == b;
     }
 };
+
+// A field's value as the comparison sees it.
+std::string RawValue(const tf::Field &field, int64_t value) {
+    if (field.meaning == tf::Meaning::Pointer) return value == 0 ? "null" : "set";
+    if (field.meaning == tf::Meaning::Colour || field.meaning == tf::Meaning::Hash ||
+        field.meaning == tf::Meaning::Bits) {
+        char text[24];
+        snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
+        return text;
+    }
+    return std::to_string(value);
+}
+
+// The line under the two calls naming what parts them.
+std::string DifferingFieldText(const tf::TraceReader &ra, const tf::Call &a,
+                               const tf::TraceReader &rb, const tf::Call &b, int differing) {
+    if (differing < 0) return "they are calls of different kinds";
+    const tf::Field &field = tf::LayoutOf(a.kind)->fields[differing];
+    const uint8_t at = static_cast<uint8_t>(differing);
+    const int64_t x = a.values[at], y = b.values[at];
+    std::string text = std::string("field ") + field.name;
+    switch (field.meaning) {
+    case tf::Meaning::Context:
+    case tf::Meaning::Texture:
+        return text + ": A " + std::to_string(x) + ", B " + std::to_string(y) +
+               ", not the handles paired so far";
+    case tf::Meaning::Blob: {
+        tf::BlobView vx = tf::TraceBlob(ra, x), vy = tf::TraceBlob(rb, y);
+        if (vx.size != vy.size)
+            return text + ": A " + std::to_string(vx.size) + " bytes, B " +
+                   std::to_string(vy.size) + " bytes";
+        const std::string element = DataElementText(a, at, FindDataDifference(a, vx, vy), vx, vy);
+        return element.empty() ? text : text + ", " + element;
+    }
+    default: return text + ": A " + RawValue(field, x) + ", B " + RawValue(field, y);
+    }
+}
+
+// The frames a trace presents (its swaps; its read-backs when it has no
+// swap) and its frame marks.
+struct FrameCounts {
+    uint64_t swaps = 0, readBacks = 0;
+    uint64_t Frames() const { return swaps > 0 ? swaps : readBacks; }
+};
+
+FrameCounts CountFrames(const std::vector<uint8_t> &bytes) {
+    FrameCounts counts;
+    tf::TraceReader reader;
+    tf::ReadError error{};
+    if (!tf::OpenTrace(reader, bytes.data(), bytes.size(), &error)) return counts;
+    tf::TraceCall call;
+    while (tf::NextCall(reader, &call, &error) == tf::ReadStatus::Call) {
+        if (!tf::IsFrameMark(call.call)) continue;
+        if (call.call.kind == tf::CallKind::SwapBuffers)
+            counts.swaps += 1;
+        else
+            counts.readBacks += 1;
+    }
+    return counts;
+}
+
+// A frame's file in a folder of DIR, made when first needed; false when it
+// cannot be written.
+bool WriteInto(const char *output, const char *folder, const std::string &name,
+               const uint32_t *pixels, int32_t width, int32_t height, std::string &path) {
+    const std::filesystem::path where = std::filesystem::path(output) / folder;
+    std::error_code ignored;
+    std::filesystem::create_directories(where, ignored);
+    path = (where / name).string();
+    return WriteFramePng(path, pixels, width, height);
+}
+
+std::string NameOf(const std::unordered_map<uint64_t, std::string> &names, uint64_t callIndex) {
+    const auto found = names.find(callIndex);
+    return found != names.end() ? found->second : MarkFileName(callIndex);
+}
 
 // True when the calls are the same; otherwise differing is the first field
 // that differs (-1 for calls of different kinds).
@@ -115,9 +194,9 @@ bool FirstDifference(const char *pathA, const char *pathB, bool &unreadable) {
                     textB += "; " + DataDifferenceText(cb.call, at, where, y);
                 }
             }
-            printf("first difference at call %llu (frame %u):\n  A: %s\n  B: %s\n",
+            printf("first difference at call %llu (frame %u):\n  A: %s\n  B: %s\n  %s\n",
                    static_cast<unsigned long long>(ca.index), ca.frame, textA.c_str(),
-                   textB.c_str());
+                   textB.c_str(), DifferingFieldText(a, ca.call, b, cb.call, field).c_str());
             return true;
         }
     }
@@ -127,7 +206,7 @@ bool FirstDifference(const char *pathA, const char *pathB, bool &unreadable) {
 
 int RunDiff(int argc, char **argv) {
     const char *paths[2] = {nullptr, nullptr};
-    const char *output = "r3dtrace-diff";
+    const char *output = nullptr; // no images without --output
     int count = 0;
     ReplayLimits limits;
     for (int i = 0; i < argc; ++i) {
@@ -155,6 +234,16 @@ int RunDiff(int argc, char **argv) {
     tf::TraceReader probe;
     LoadTrace(paths[0], bytesA, probe);
     LoadTrace(paths[1], bytesB, probe);
+    const FrameCounts countA = CountFrames(bytesA), countB = CountFrames(bytesB);
+    const bool countsDiffer = countA.Frames() != countB.Frames() || countA.swaps != countB.swaps ||
+                              countA.readBacks != countB.readBacks;
+    if (countsDiffer)
+        printf("A has %llu frames, B %llu (frame marks: A %llu, B %llu)\n",
+               static_cast<unsigned long long>(countA.Frames()),
+               static_cast<unsigned long long>(countB.Frames()),
+               static_cast<unsigned long long>(countA.swaps + countA.readBacks),
+               static_cast<unsigned long long>(countB.swaps + countB.readBacks));
+    const auto namesA = FrameFileNames(bytesA), namesB = FrameFileNames(bytesB);
     Replay a, b;
     a.budget.limits = limits;
     b.budget.limits = limits;
@@ -163,7 +252,7 @@ int RunDiff(int argc, char **argv) {
     uint64_t framesDiffering = 0, frames = 0;
     std::vector<uint32_t> keptA;
     StartReplay(b, bytesB, 0);
-    bool madeFolder = false;
+    bool written = true;
     for (;;) {
         // The replays share the renderer's tables but not their contexts;
         // A's frame is kept before B draws.
@@ -172,28 +261,36 @@ int RunDiff(int argc, char **argv) {
         ReplayFrame fb;
         if (ReplayToFrame(b, &fb) != StepResult::Frame) break;
         frames += 1;
-        if (fa.width != fb.width || fa.height != fb.height) {
-            printf("frame %u: A is %dx%d, B %dx%d\n", fa.frame, fa.width, fa.height, fb.width,
-                   fb.height);
-            framesDiffering += 1;
+        const bool sized = fa.width == fb.width && fa.height == fb.height;
+        if (sized && fa.replayedHash == fb.replayedHash) continue;
+        framesDiffering += 1;
+        const std::string nameA = NameOf(namesA, fa.callIndex),
+                          nameB = NameOf(namesB, fb.callIndex);
+        std::string pathA, pathB, mask;
+        if (output != nullptr) {
+            written &= WriteInto(output, "a", nameA, keptA.data(), fa.width, fa.height, pathA);
+            written &= WriteInto(output, "b", nameB, fb.pixels, fb.width, fb.height, pathB);
+        }
+        if (!sized) {
+            printf("frame %u (%s): A is %dx%d, B %dx%d%s%s%s%s\n", fa.frame, nameA.c_str(),
+                   fa.width, fa.height, fb.width, fb.height, output != nullptr ? "; A " : "",
+                   pathA.c_str(), output != nullptr ? ", B " : "", pathB.c_str());
             continue;
         }
-        if (fa.replayedHash == fb.replayedHash) continue;
-        if (!madeFolder) {
+        if (output != nullptr) {
+            const std::filesystem::path folder = std::filesystem::path(output) / "mask";
             std::error_code ignored;
-            std::filesystem::create_directories(output, ignored);
-            madeFolder = true;
+            std::filesystem::create_directories(folder, ignored);
+            mask = (folder / nameA).string();
         }
-        char name[64];
-        snprintf(name, sizeof name, "mask_%04u.png", fa.frame);
-        std::string mask = (std::filesystem::path(output) / name).string();
-        uint64_t pixels =
-            WriteDifferenceMask(mask, keptA.data(), fb.pixels, fa.width, fa.height, true);
-        printf("frame %u: %llu of %llu pixels differ; mask %s\n", fa.frame,
+        const uint64_t pixels = WriteDifferenceMask(mask, keptA.data(), fb.pixels, fa.width,
+                                                    fa.height, output != nullptr);
+        printf("frame %u: %llu of %llu pixels differ", fa.frame,
                static_cast<unsigned long long>(pixels),
-               static_cast<unsigned long long>(static_cast<uint64_t>(fa.width) * fa.height),
-               mask.c_str());
-        framesDiffering += 1;
+               static_cast<unsigned long long>(static_cast<uint64_t>(fa.width) * fa.height));
+        if (output != nullptr)
+            printf("; mask %s, A %s, B %s", mask.c_str(), pathA.c_str(), pathB.c_str());
+        printf("\n");
     }
     EndReplay(a);
     EndReplay(b);
@@ -202,7 +299,11 @@ int RunDiff(int argc, char **argv) {
     if (a.budget.exceeded) ReportOverBudget("diff", paths[0], a.budget);
     if (b.budget.exceeded) ReportOverBudget("diff", paths[1], b.budget);
     if (a.budget.exceeded || b.budget.exceeded) return kExitBad;
-    return differ || framesDiffering > 0 ? kExitDiffer : kExitSame;
+    if (!written) {
+        fprintf(stderr, "r3dtrace diff: some frames could not be written into %s\n", output);
+        return kExitBad;
+    }
+    return differ || countsDiffer || framesDiffering > 0 ? kExitDiffer : kExitSame;
 }
 
 } // namespace r3dtrace

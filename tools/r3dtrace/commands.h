@@ -13,6 +13,7 @@ int RunDiff(int argc, char **argv);
 int RunBench(int argc, char **argv);
 int RunState(int argc, char **argv);
 int RunDiffState(int argc, char **argv);
+int RunReport(int argc, char **argv);
 // replay --backend mesa: the frames drawn through Mesa's llvmpipe.
 int RunMesaReplay(const char *path, const char *output, const ReplayLimits &limits);
 

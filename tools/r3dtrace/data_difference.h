@@ -28,5 +28,11 @@ DataDifference FindDataDifference(const r3d::tracefile::Call &call,
 std::string DataDifferenceText(const r3d::tracefile::Call &call, uint8_t field,
                                const DataDifference &difference,
                                const r3d::tracefile::BlobView &block);
+// The element itself and both traces' values of it: "vertex 1, field z: A
+// 0, B 0.5", "row 3, column 17: A set, B clear", "texel (3, 1): A
+// rgba(...), B rgba(...)"; empty when the call's data has no elements.
+std::string DataElementText(const r3d::tracefile::Call &call, uint8_t field,
+                            const DataDifference &difference, const r3d::tracefile::BlobView &a,
+                            const r3d::tracefile::BlobView &b);
 
 } // namespace r3dtrace

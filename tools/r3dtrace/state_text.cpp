@@ -4,9 +4,12 @@
 // record describes it.
 #include "state_text.h"
 
+#include <stdio.h>
+
 #include <algorithm>
 
 #include "call_text.h"
+#include "code_names.h"
 #include "r3d.h"
 
 namespace r3dtrace {
@@ -50,17 +53,18 @@ void SetState(TrackedContext &context, int64_t code, uint32_t value) {
     }
 }
 
-// A state value named as the dump names it: the dump's own line of a
-// SetState carrying it, so that the names are written in one place.
-std::string ValueText(uint16_t code, uint32_t value) {
-    static const tf::TraceReader none;
-    const std::string line = CallText(
-        none, tf::ToCall(tf::record::SetState{.context = 1, .code = code, .value = value}));
-    const size_t start = line.find(", value=");
-    const size_t end = line.rfind(") -> ");
-    if (start == std::string::npos || end == std::string::npos || end < start)
-        return std::to_string(value);
-    return line.substr(start + 8, end - start - 8);
+// A code named as the dump names it, its number when it has no name.
+std::string Named(CodeSet set, uint32_t value) {
+    const char *name = CodeName(set, value);
+    return name != nullptr ? name : std::to_string(value);
+}
+
+// PackedColour: red in the low byte, as the dump shows it.
+std::string Colour(uint32_t packed) {
+    char text[48];
+    snprintf(text, sizeof text, "rgba(%u,%u,%u,%u)", packed & 0xFF, (packed >> 8) & 0xFF,
+             (packed >> 16) & 0xFF, packed >> 24);
+    return text;
 }
 
 std::string Size(int64_t width, int64_t height) {
@@ -150,14 +154,14 @@ std::vector<StateField> ContextState(const StateTracker &tracker, uint32_t recor
         fields.push_back({name, text, text});
     };
     add("size", size);
-    add("buffering", ValueText(R3dBufferOption, c.bufferOption));
+    add("buffering", Named(CodeSet::BufferOption, c.bufferOption));
     add("bits", BitsText(bits));
-    add("depth-function", ValueText(R3dDepthFunction, c.depthFunction));
-    add("source-blend", ValueText(R3dSourceBlend, c.sourceBlend));
-    add("destination-blend", ValueText(R3dDestinationBlend, c.destinationBlend));
+    add("depth-function", Named(CodeSet::DepthFunction, c.depthFunction));
+    add("source-blend", Named(CodeSet::Blend, c.sourceBlend));
+    add("destination-blend", Named(CodeSet::Blend, c.destinationBlend));
     add("alpha-reference", std::to_string(c.alphaReference));
-    add("draw-colour", ValueText(R3dDrawColour, c.drawColour));
-    add("clear-colour", ValueText(R3dClearColour, c.clearColour));
+    add("draw-colour", Colour(c.drawColour));
+    add("clear-colour", Colour(c.clearColour));
     // Two runs number their textures apart: compared by size, shown with
     // the recording's handle and the call that made it.
     std::string texture = "none", compared = "none";

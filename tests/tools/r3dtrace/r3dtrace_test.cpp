@@ -125,7 +125,9 @@ TEST_F(R3dtrace, DiffFindsTheFirstDifferingCallAndTheDifferingPixels) {
     EXPECT_EQ(RunCommand(r3dtrace::RunDiff, {trace, trace, "--output", masks}), 0);
     EXPECT_FALSE(std::filesystem::exists(masks));
     EXPECT_EQ(RunCommand(r3dtrace::RunDiff, {trace, other, "--output", masks}), 1);
-    EXPECT_TRUE(std::filesystem::exists(masks + "/mask_0000.png"));
+    // Both frames and the mask, under the name of the host's first frame.
+    for (const char *folder : {"/a/", "/b/", "/mask/"})
+        EXPECT_TRUE(std::filesystem::exists(masks + folder + "frame_0000_read.png")) << folder;
 }
 
 struct UsageCase {
@@ -248,9 +250,10 @@ TEST_F(R3dtrace, DiffMasksExactlyThePixelsThatDiffer) {
         for (size_t i = 0; i < framesA[frame].size(); ++i)
             differing += framesA[frame][i] != framesB[frame][i];
         ASSERT_GT(differing, 0u);
+        // Each frame is read back, then shown: named as the host numbered it.
         char name[32];
-        snprintf(name, sizeof name, "mask_%04u.png", frame);
-        const std::string mask = (std::filesystem::path(masks) / name).string();
+        snprintf(name, sizeof name, "frame_%04u_%s.png", frame / 2, frame % 2 ? "swap" : "read");
+        const std::string mask = (std::filesystem::path(masks) / "mask" / name).string();
         EXPECT_NE(diff.out.find("frame " + std::to_string(frame) + ": " +
                                 std::to_string(differing) + " of 1200 pixels differ; mask " + mask),
                   std::string::npos)
