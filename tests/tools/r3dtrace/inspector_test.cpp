@@ -401,16 +401,28 @@ TEST_F(Inspector, CraftedSizesStopStateReportAndSnapshotsWithinTheLimits) {
                 << run.err;
         }
     }
-    // A lower limit holds as well: a 20x20 context against 100 pixels.
+    // A lower limit holds for each as well: a 20x20 context against 100
+    // pixels, and within 400 the same calls run.
     CraftedTrace small;
     small.Create(1, 20, 20).Record(tf::record::ClearBuffers{.context = 1, .mask = 1});
     const std::string path = folder + "/small.r3dtrace";
     small.Write(path);
-    CommandOutput state = Run(r3dtrace::RunState, {path, "--call", "1", "--max-pixels", "100"});
-    EXPECT_EQ(state.status, 2) << state.out << state.err;
-    EXPECT_NE(state.err.find("more than the 100 allowed"), std::string::npos) << state.err;
-    CommandOutput fits = Run(r3dtrace::RunState, {path, "--call", "1", "--max-pixels", "400"});
-    EXPECT_EQ(fits.status, 0) << fits.out << fits.err;
+    for (const LimitCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *limit : {"100", "400"}) {
+            std::vector<std::string> arguments;
+            for (const std::string &argument : c.arguments)
+                arguments.push_back(argument == "TRACE" ? path
+                                    : argument == "OUT" ? folder + "/out"
+                                                        : argument);
+            arguments.insert(arguments.end(), {"--max-pixels", limit});
+            CommandOutput run = Run(c.command, arguments);
+            const bool over = strcmp(limit, "100") == 0;
+            EXPECT_EQ(run.status, over ? 2 : 0) << limit << run.out << run.err;
+            EXPECT_EQ(run.err.find("more than the 100 allowed") != std::string::npos, over)
+                << run.err;
+        }
+    }
 }
 
 } // namespace
