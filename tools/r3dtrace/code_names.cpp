@@ -71,7 +71,7 @@ const Name kFormats[] = {{R3dFormatOverlay, "xyz-fixed"},
                          {R3dFormatPosition, "xyz"},
                          {R3dFormatPositionColour, "xyz-rgba"},
                          {R3dFormatPositionTexture, "xyz-wuv"},
-                         {R3dFormatPositionTextureColour, "xyz-rgba-wuv"}};
+                         {R3dFormatPositionTextureColour, "xyz-wuv-rgba"}};
 const Name kBufferOptions[] = {{R3dDoubleBuffered, "double"}, {R3dSingleBuffered, "single"}};
 const Name kClearMasks[] = {{R3dClearColourBuffer, "colour"},
                             {R3dClearDepthBuffer, "depth"},

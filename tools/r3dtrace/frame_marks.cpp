@@ -15,8 +15,6 @@ namespace {
 void FollowBuffering(FrameNumbering::ContextFrames &frames, const tf::Call &call) {
     switch (call.kind) {
     case tf::CallKind::CreateRC:
-        // A new context starts its own count.
-        frames = FrameNumbering::ContextFrames{};
         frames.singleBuffered = call.values[tf::create_rc::kOption] == R3dSingleBuffered;
         break;
     case tf::CallKind::ContextSeen:
@@ -31,6 +29,16 @@ void FollowBuffering(FrameNumbering::ContextFrames &frames, const tf::Call &call
     }
 }
 
+// A context made, or found open: its count starts where the last closed
+// one's stopped when no other is open, else at 0.
+void Open(FrameNumbering &numbering, uint32_t context) {
+    FrameNumbering::ContextFrames &frames = numbering.contexts[context];
+    frames = FrameNumbering::ContextFrames{};
+    frames.first = numbering.open.empty() ? numbering.closedAt : 0;
+    numbering.open.insert(context);
+    if (numbering.open.size() > numbering.mostOpen) numbering.mostOpen = numbering.open.size();
+}
+
 } // namespace
 
 CallFrame NumberCall(FrameNumbering &numbering, const tf::Call &call) {
@@ -41,25 +49,30 @@ CallFrame NumberCall(FrameNumbering &numbering, const tf::Call &call) {
     // A context is known once it is made, described or marks a frame (only a
     // context the library knew can); a call naming another (none, a wrong
     // handle) stays in the frame of the call before it.
-    if (known == numbering.contexts.end()) {
-        const bool makes = (call.kind == tf::CallKind::CreateRC && named != 0) ||
-                           call.kind == tf::CallKind::ContextSeen;
-        if (!makes && !mark) return where;
-        known = numbering.contexts.emplace(where.context, FrameNumbering::ContextFrames{}).first;
+    const bool made = call.kind == tf::CallKind::CreateRC && named != 0;
+    const bool found =
+        known == numbering.contexts.end() && (call.kind == tf::CallKind::ContextSeen || mark);
+    if (made || found) {
+        Open(numbering, where.context);
+        known = numbering.contexts.find(where.context);
     }
+    if (known == numbering.contexts.end()) return where;
     FrameNumbering::ContextFrames &frames = known->second;
     FollowBuffering(frames, call);
-    where.frame = frames.swaps;
+    where.frame = frames.first + frames.swaps;
     numbering.current = where.frame;
+    if (call.kind == tf::CallKind::DeleteRC && call.values[tf::delete_rc::kResult] == R3dOk &&
+        numbering.open.erase(where.context) > 0)
+        numbering.closedAt = frames.first + frames.swaps;
     if (!mark) return where;
     if (call.kind == tf::CallKind::SwapBuffers) {
         where.mark = MarkKind::Swap;
         frames.swaps += 1;
-        numbering.current = frames.swaps;
+        numbering.current = frames.first + frames.swaps;
         return where;
     }
     where.mark = MarkKind::ReadBack;
-    if (frames.singleBuffered && frames.swaps > 0) where.frame = frames.swaps - 1;
+    if (frames.singleBuffered && frames.swaps > 0) where.frame -= 1;
     if (frames.reads > 0 && frames.readFrame == where.frame) {
         where.repeat = frames.reads;
     } else {

@@ -40,6 +40,9 @@ bool ParseNumber(const char *begin, const char *end, uint64_t *value) {
 
 ParseResult ParseOptions(const CommandSpec &spec, int argc, char **argv, ParsedOptions *parsed) {
     *parsed = ParsedOptions{};
+    // Help asked for anywhere is given, whatever else the line holds.
+    for (int i = 0; i < argc && strcmp(argv[i], "--") != 0; ++i)
+        if (IsHelp(argv[i])) return ParseResult::Help;
     bool optionsEnded = false;
     for (int i = 0; i < argc; ++i) {
         const char *argument = argv[i];
@@ -56,7 +59,6 @@ ParseResult ParseOptions(const CommandSpec &spec, int argc, char **argv, ParsedO
             parsed->operands.push_back(argument);
             continue;
         }
-        if (IsHelp(argument)) return ParseResult::Help;
         const char *equals = strchr(argument, '=');
         const size_t nameLength =
             equals != nullptr ? static_cast<size_t>(equals - argument) : strlen(argument);

@@ -6,9 +6,10 @@
 #include <string.h>
 
 #include <filesystem>
-#include <set>
 #include <string>
 #include <system_error>
+
+#include "frame_marks.h"
 
 namespace r3dtrace {
 
@@ -45,15 +46,11 @@ size_t TraceContextCount(const std::vector<uint8_t> &bytes) {
     tf::TraceReader reader;
     tf::ReadError error{};
     if (!tf::OpenTrace(reader, bytes.data(), bytes.size(), &error)) return 0;
-    std::set<int64_t> contexts;
+    FrameNumbering numbering;
     tf::TraceCall call;
-    while (tf::NextCall(reader, &call, &error) == tf::ReadStatus::Call) {
-        if (call.call.kind == tf::CallKind::CreateRC &&
-            call.call.values[tf::create_rc::kResult] != 0)
-            contexts.insert(call.call.values[tf::create_rc::kResult]);
-        if (call.call.kind == tf::CallKind::ContextSeen) contexts.insert(call.call.values[0]);
-    }
-    return contexts.size();
+    while (tf::NextCall(reader, &call, &error) == tf::ReadStatus::Call)
+        NumberCall(numbering, call.call);
+    return numbering.mostOpen;
 }
 
 void ReportStop(const char *path, const r3d::tracefile::ReadError &error) {

@@ -20,7 +20,9 @@ bool LoadTrace(const char *path, std::vector<uint8_t> &bytes, r3d::tracefile::Tr
 // (frames.txt) opened for writing; null after a line on standard error
 // naming what could not be made and why.
 FILE *OpenFrameList(const char *output);
-// The contexts a trace makes or finds open, as far as it reads.
+// The most contexts a trace has open at once (made or found open, not yet
+// deleted), as far as it reads: above 1, frames of different contexts can
+// share a number (frame_marks.h), so their files carry the context.
 size_t TraceContextCount(const std::vector<uint8_t> &bytes);
 // The line for a trace whose reading stopped early.
 void ReportStop(const char *path, const r3d::tracefile::ReadError &error);

@@ -1,8 +1,9 @@
 // The host's frame numbers of a trace's marks: a double-buffered host reads
 // each frame back before it presents it, a single-buffered one after, and
 // both must number the read-back as the frame it wrote (the demo's
-// frame_NNNN.png); several contexts count apart; a second read-back of one
-// frame gets a file of its own.
+// frame_NNNN.png); a context made anew after the last one closed carries
+// on the count, contexts open at once count apart; a second read-back of
+// one frame gets a file of its own.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,6 +33,7 @@ tf::Call Read(int64_t context) {
 tf::Call Draw(int64_t context) {
     return tf::ToCall(tf::record::ClearBuffers{.context = context, .mask = 1});
 }
+tf::Call Delete(int64_t context) { return tf::ToCall(tf::record::DeleteRC{.context = context}); }
 tf::Call SetBuffering(int64_t context, int64_t option) {
     return tf::ToCall(
         tf::record::SetState{.context = context, .code = R3dBufferOption, .value = option});
@@ -97,7 +99,18 @@ std::vector<Case> Cases() {
           {N, 0, 1, 0, nullptr},
           {N, 99, 1, 0, nullptr},
           {N, 5, 1, 0, nullptr}}},
-        {"two contexts count apart",
+        {"a context made after the last one closed carries on its count",
+         {Create(5, R3dDoubleBuffered), Read(5), Swap(5), Delete(5), Create(7, R3dSingleBuffered),
+          Swap(7), Read(7)},
+         false,
+         {{N, 5, 0, 0, nullptr},
+          {R, 5, 0, 0, "frame_0000_read.png"},
+          {S, 5, 0, 0, "frame_0000_swap.png"},
+          {N, 5, 1, 0, nullptr},
+          {N, 7, 1, 0, nullptr},
+          {S, 7, 1, 0, "frame_0001_swap.png"},
+          {R, 7, 1, 0, "frame_0001_read.png"}}},
+        {"two contexts open at once count apart",
          {Create(5, R3dDoubleBuffered), Create(7, R3dDoubleBuffered), Swap(5), Swap(5), Read(7),
           Swap(7), Read(5)},
          true,
