@@ -30,8 +30,9 @@ void PrintData(const tf::TraceReader &reader, const tf::TraceCall &call, std::se
         const int64_t id = call.call.values[i];
         if (layout->fields[i].meaning != tf::Meaning::Blob || id == 0) continue;
         if (!shown.insert(id).second) {
-            text += "    " + std::string(layout->fields[i].name) + " #" + std::to_string(id) +
-                    ": shown above\n";
+            text += "    ";
+            text += DataLabel(call.call, i);
+            text += " #" + std::to_string(id) + ": shown above\n";
             continue;
         }
         DecodeData(call.call, i, id, tf::TraceBlob(reader, id), text);

@@ -141,29 +141,40 @@ VertexFields VertexFieldsOf(int64_t format) {
     return fields;
 }
 
+const char *DataLabel(const tf::Call &call, uint8_t field) {
+    switch (call.kind) {
+    case tf::CallKind::Bitmap:
+        return call.values[tf::bitmap::kBitsPerPixel] == R3dMaskBitsPerPixel ? "bits" : "pixels";
+    case tf::CallKind::LoadTexture: return "texels";
+    case tf::CallKind::ContextSeen:
+        return field == tf::context_seen::kDrawBuffer    ? "draw buffer"
+               : field == tf::context_seen::kShownBuffer ? "shown buffer"
+                                                         : "depth buffer";
+    default: return "data";
+    }
+}
+
 void DecodeData(const tf::Call &call, uint8_t field, int64_t id, tf::BlobView blob,
                 std::string &out) {
     const int64_t *v = call.values;
+    const char *label = DataLabel(call, field);
     switch (call.kind) {
     case tf::CallKind::Primitive: Vertices(call, id, blob, out); return;
     case tf::CallKind::Bitmap:
-        Rows(v[tf::bitmap::kBitsPerPixel] == R3dMaskBitsPerPixel ? "bits" : "pixels", id, blob,
-             v[tf::bitmap::kWidth], v[tf::bitmap::kHeight], v[tf::bitmap::kBitsPerPixel], out);
+        Rows(label, id, blob, v[tf::bitmap::kWidth], v[tf::bitmap::kHeight],
+             v[tf::bitmap::kBitsPerPixel], out);
         return;
     case tf::CallKind::LoadTexture:
-        Rows("texels", id, blob, v[tf::load_texture::kWidth], v[tf::load_texture::kHeight],
+        Rows(label, id, blob, v[tf::load_texture::kWidth], v[tf::load_texture::kHeight],
              R3dColourBitsPerPixel, out);
         return;
-    case tf::CallKind::ContextSeen: {
-        const char *what = field == tf::context_seen::kDrawBuffer    ? "draw buffer"
-                           : field == tf::context_seen::kShownBuffer ? "shown buffer"
-                                                                     : "depth buffer";
-        Rows(what, id, blob, v[tf::context_seen::kWidth], v[tf::context_seen::kHeight],
+    case tf::CallKind::ContextSeen:
+        Rows(label, id, blob, v[tf::context_seen::kWidth], v[tf::context_seen::kHeight],
              R3dColourBitsPerPixel, out);
         return;
-    }
     default:
-        Append(out, "%sdata #%lld: %zu bytes\n", kIndent, static_cast<long long>(id), blob.size);
+        Append(out, "%s%s #%lld: %zu bytes\n", kIndent, label, static_cast<long long>(id),
+               blob.size);
         return;
     }
 }

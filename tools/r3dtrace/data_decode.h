@@ -24,6 +24,10 @@ struct VertexFields {
 };
 VertexFields VertexFieldsOf(int64_t format);
 
+// What a call's data field holds, as its lines name it: "data" (vertices),
+// "bits" or "pixels" (a bitmap's), "texels", "draw buffer" ...
+const char *DataLabel(const r3d::tracefile::Call &call, uint8_t field);
+
 // Appends the lines showing field's block (number id) of call to out, each
 // starting with four blanks and ending with a newline.
 void DecodeData(const r3d::tracefile::Call &call, uint8_t field, int64_t id,

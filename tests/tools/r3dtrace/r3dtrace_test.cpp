@@ -426,6 +426,41 @@ TEST_F(R3dtrace, StatsCountsEachFramesCallsTrianglesAndUploads) {
                   "R3dSwapBuffers=1 R3dLoadTexture=2"}));
 }
 
+// The recording's triangle, moved 3 pixels right each frame, read back from
+// its block by its format's fields; the context's buffers, found open, as
+// hex rows; a block named again is not shown again.
+TEST_F(R3dtrace, DumpDataShowsTheRecordedVerticesByTheirFields) {
+    CommandOutput first = RunCaptured(r3dtrace::RunDump, {trace, "--data", "--calls", "4"}, folder);
+    EXPECT_EQ(first.status, 0) << first.err;
+    std::vector<std::string> lines = Lines(first.out);
+    ASSERT_EQ(lines.size(), 5u) << first.out;
+    EXPECT_EQ(lines[0].rfind("4 frame=0 context=", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(" R3dPrimitive(context="), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(", format=xyz-rgba, count=3, stride=28, vertices=set, data=#3(84 "
+                            "bytes)) -> ok"),
+              std::string::npos)
+        << lines[0];
+    lines.erase(lines.begin());
+    EXPECT_EQ(lines, (std::vector<std::string>{"    data #3: 3 vertices of xyz-rgba, 28 bytes each",
+                                               "    vertex 0: x=5 y=2 z=0 r=255 g=0 b=0 a=255",
+                                               "    vertex 1: x=38 y=5 z=0 r=0 g=255 b=0 a=255",
+                                               "    vertex 2: x=10 y=28 z=0 r=0 g=0 b=255 a=255"}));
+    CommandOutput second =
+        RunCaptured(r3dtrace::RunDump, {trace, "--data", "--frames", "1"}, folder);
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_NE(second.out.find("\n    vertex 0: x=8 y=2 z=0 r=255 g=0 b=0 a=255\n"),
+              std::string::npos)
+        << second.out;
+    CommandOutput buffers =
+        RunCaptured(r3dtrace::RunDump, {trace, "--data", "--calls", "1"}, folder);
+    EXPECT_NE(
+        buffers.out.find("\n    draw buffer #1: 30 rows of 40 32-bit words in hex\n    row 0: "),
+        std::string::npos)
+        << buffers.out;
+    EXPECT_NE(buffers.out.find("\n    shown buffer #1: shown above\n"), std::string::npos)
+        << buffers.out;
+}
+
 TEST_F(R3dtrace, DumpShowsEveryCallOfTheFramesAskedFor) {
     ReadBack file;
     ASSERT_TRUE(ReadAllFile(trace, file));
