@@ -39,6 +39,12 @@ const OptionSpec kStateOptions[] = {
     {"--call", "N", "the call after which the state is shown", true},
     R3DTRACE_LIMIT_OPTIONS,
 };
+const OptionSpec kReportOptions[] = {
+    {"--output", "DIR", "the folder for index.html and its pictures", true},
+    {"--max-snapshots", "N", "most pictures of calls the page holds"},
+    {"--max-calls", "N", "most calls the page lists, from the first frame on"},
+    R3DTRACE_LIMIT_OPTIONS,
+};
 const OptionSpec kBenchOptions[] = {
     {"--repeat", "N", "runs of each backend, 1 to 100 (default 3)"},
     {"--tolerance", "T", "channel difference still counted as agreeing, 0 to 255"},
@@ -109,6 +115,15 @@ const CommandSpec kDiffStateSpec = {"diff-state",
                                     kStateOptions,
                                     Count(kStateOptions),
                                     LimitDefaults};
+const CommandSpec kReportSpec = {
+    "report",
+    "FILE",
+    1,
+    1,
+    "one page of every frame, its calls and their times, a call's state",
+    kReportOptions,
+    Count(kReportOptions),
+    LimitDefaults};
 const CommandSpec kBenchSpec = {"bench",
                                 "FILE",
                                 1,
@@ -120,7 +135,7 @@ const CommandSpec kBenchSpec = {"bench",
 
 const CommandSpec *FindCommandSpec(const char *name) {
     for (const CommandSpec *spec : {&kDumpSpec, &kStatsSpec, &kReplaySpec, &kDiffSpec, &kStateSpec,
-                                    &kDiffStateSpec, &kBenchSpec})
+                                    &kDiffStateSpec, &kReportSpec, &kBenchSpec})
         if (strcmp(spec->name, name) == 0) return spec;
     return nullptr;
 }

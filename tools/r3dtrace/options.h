@@ -57,7 +57,7 @@ std::string CommandUsage(const CommandSpec &spec);
 // is none.
 const CommandSpec *FindCommandSpec(const char *name);
 extern const CommandSpec kDumpSpec, kStatsSpec, kReplaySpec, kDiffSpec, kStateSpec, kDiffStateSpec,
-    kBenchSpec;
+    kReportSpec, kBenchSpec;
 
 // An inclusive range of call indices or frame numbers: "A-B", "A-" (to the
 // end), "-B" (from the start), "N" (that one).

@@ -49,7 +49,7 @@ endfunction()
 # --- the command line ---
 run_tool(0 --version)
 expect_in("${tool_out}" "r3dtrace ${VERSION}\n" "--version")
-foreach(command dump stats replay diff state diff-state bench)
+foreach(command dump stats replay diff state diff-state report bench)
   run_tool(0 ${command} --help)
   expect_in("${tool_out}" "usage: r3dtrace ${command} " "${command} --help")
   expect_in("${tool_out}" "-h, --help" "${command} --help")

@@ -164,7 +164,8 @@ TEST(Options, ValuesAfterEqualsAreSplitForTheCommandsReadingTheirOwn) {
 TEST(Options, EveryCommandsUsageNamesItsOptionsAndTheRequiredOnesPlain) {
     EXPECT_EQ(r3dtrace::CommandUsage(kSpec),
               "r3dtrace try A [B] [--flag] [--value N] --needed DIR");
-    for (const char *name : {"dump", "stats", "replay", "diff", "state", "diff-state", "bench"}) {
+    for (const char *name :
+         {"dump", "stats", "replay", "diff", "state", "diff-state", "report", "bench"}) {
         SCOPED_TRACE(name);
         const r3dtrace::CommandSpec *spec = r3dtrace::FindCommandSpec(name);
         ASSERT_NE(spec, nullptr);
