@@ -19,7 +19,7 @@
 
 #include "r3d.h"
 #include "paired_timing.h"
-#include "platform/renderer/offscreen.h"
+#include "offscreen.h"
 
 namespace {
 

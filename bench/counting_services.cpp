@@ -10,8 +10,8 @@
 #include <string.h>
 
 #include "hostsvc.h"
-#include "platform/services/image_loader.h"
-#include "platform/services/service_counts.h"
+#include "image_loader.h"
+#include "service_counts.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string.h>
 
 #include "hostsvc.h"
-#include "driver/core/image_entries.h"
-#include "driver/overlay/bdf_font.h"
-#include "driver/overlay/font_table.h"
+#include "core/image_entries.h"
+#include "overlay/bdf_font.h"
+#include "overlay/font_table.h"
 
 using namespace r3ddrv;
 

@@ -4,8 +4,8 @@
 #include <math.h>
 #include <string.h>
 
-#include "driver/core/driver_records.h"
-#include "platform/services/file_search.h"
+#include "core/driver_records.h"
+#include "hostsvc.h"
 
 namespace {
 

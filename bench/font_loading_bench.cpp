@@ -21,7 +21,7 @@
 
 #include "hostsvc.h"
 #include "paired_timing.h"
-#include "driver/overlay/bdf_font.h"
+#include "overlay/bdf_font.h"
 
 using namespace r3ddrv;
 

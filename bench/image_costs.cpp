@@ -15,10 +15,9 @@
 #include <vector>
 
 #include "driver_library.h"
-#include "fuzz/image_seeds.h"
+#include "image_seeds.h"
 #include "host_window.h"
-#include "platform/services/file_search.h"
-#include "platform/services/image_budget.h"
+#include "hostsvc.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "r3d.h"
-#include "platform/renderer/offscreen.h"
+#include "offscreen.h"
 
 namespace {
 

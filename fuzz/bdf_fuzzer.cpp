@@ -5,8 +5,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "driver/overlay/bdf_font.h"
-#include "driver/overlay/bdf_parser.h"
+#include "overlay/bdf_font.h"
+#include "overlay/bdf_parser.h"
 
 using namespace r3ddrv;
 

@@ -15,7 +15,7 @@
 #include "r3d.h"
 #include "winsys.h"
 #include "r3ddrv.h"
-#include "platform/services/file_search.h"
+#include "hostsvc.h"
 
 namespace {
 

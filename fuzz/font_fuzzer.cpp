@@ -8,7 +8,7 @@
 
 #include "driver_fuzz_platform.h"
 #include "hostsvc.h"
-#include "driver/core/driver_records.h"
+#include "core/driver_records.h"
 
 namespace {
 

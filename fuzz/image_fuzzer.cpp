@@ -10,9 +10,9 @@
 
 #include "driver_fuzz_platform.h"
 #include "hostsvc.h"
-#include "driver/core/driver_records.h"
+#include "core/driver_records.h"
 #include "load_image_results.h"
-#include "platform/services/image_loader.h"
+#include "image_loader.h"
 
 namespace {
 

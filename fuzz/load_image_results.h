@@ -8,7 +8,7 @@
 
 #include <stdint.h>
 
-#include "platform/services/image_loader.h"
+#include "image_loader.h"
 #include "r3ddrv.h"
 
 inline bool IsLoadImageResult(int32_t result) {

@@ -8,12 +8,12 @@
 #include <string.h>
 
 #include "hostsvc.h"
-#include "driver/core/state_access.h"
+#include "core/state_access.h"
 #include "winsys.h"
-#include "driver/core/image_entries.h"
-#include "driver/images/image_store.h"
-#include "driver/overlay/font_table.h"
-#include "driver/viewports/viewport_lifecycle.h"
+#include "core/image_entries.h"
+#include "images/image_store.h"
+#include "overlay/font_table.h"
+#include "viewports/viewport_lifecycle.h"
 
 namespace r3ddrv {
 

@@ -2,7 +2,7 @@
 // palette, the no-ops) and the table OpenChannel installs.
 #pragma once
 
-#include "driver/core/driver_records.h"
+#include "core/driver_records.h"
 
 namespace r3ddrv {
 

@@ -2,10 +2,10 @@
 // into every channel it opens.
 #include "channel_operations.h"
 #include "cursor.h"
-#include "driver/images/image_store.h"
-#include "driver/overlay/font_table.h"
-#include "driver/overlay/shapes.h"
-#include "driver/viewports/viewport_lifecycle.h"
+#include "images/image_store.h"
+#include "overlay/font_table.h"
+#include "overlay/shapes.h"
+#include "viewports/viewport_lifecycle.h"
 
 namespace r3ddrv {
 

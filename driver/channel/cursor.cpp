@@ -3,10 +3,10 @@
 #include "cursor.h"
 
 #include "channel_operations.h"
-#include "driver/core/colour.h"
-#include "driver/core/state_access.h"
-#include "driver/overlay/overlay_bracket.h"
-#include "driver/overlay/overlay_vertex.h"
+#include "core/colour.h"
+#include "core/state_access.h"
+#include "overlay/overlay_bracket.h"
+#include "overlay/overlay_vertex.h"
 
 namespace r3ddrv {
 

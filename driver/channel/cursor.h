@@ -2,7 +2,7 @@
 // of the finished frame.
 #pragma once
 
-#include "driver/core/driver_records.h"
+#include "core/driver_records.h"
 
 namespace r3ddrv {
 

@@ -9,7 +9,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "driver/core/driver_records.h"
+#include "driver_records.h"
 
 namespace r3ddrv {
 

@@ -1,7 +1,7 @@
 // The entries of a channel's image list and texture list.
 #pragma once
 
-#include "driver/core/driver_records.h"
+#include "driver_records.h"
 
 namespace r3ddrv {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "hostsvc.h"
-#include "driver/core/image_entries.h"
+#include "image_entries.h"
 
 namespace r3ddrv {
 

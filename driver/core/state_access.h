@@ -2,7 +2,7 @@
 // ChannelState and rendering context, a viewport's channel.
 #pragma once
 
-#include "driver/core/driver_records.h"
+#include "driver_records.h"
 
 namespace r3ddrv {
 

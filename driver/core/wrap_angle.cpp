@@ -5,9 +5,9 @@
 
 #include <bit>
 
-#include "driver/core/wrap_angle.h"
+#include "wrap_angle.h"
 
-#include "driver/core/colour.h"
+#include "colour.h"
 
 namespace r3ddrv {
 

@@ -4,7 +4,7 @@
 // code.
 #pragma once
 
-#include "driver/core/image_entries.h"
+#include "core/image_entries.h"
 
 namespace r3ddrv {
 

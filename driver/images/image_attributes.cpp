@@ -4,9 +4,9 @@
 #include "image_attributes.h"
 
 #include "image_store.h"
-#include "driver/core/image_lookup.h"
-#include "driver/core/state_access.h"
-#include "driver/core/wrap_angle.h"
+#include "core/image_lookup.h"
+#include "core/state_access.h"
+#include "core/wrap_angle.h"
 
 namespace r3ddrv {
 

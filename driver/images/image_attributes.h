@@ -2,7 +2,7 @@
 // a background image, the filtering and modulation choices of a texture.
 #pragma once
 
-#include "driver/core/image_entries.h"
+#include "core/image_entries.h"
 
 namespace r3ddrv {
 

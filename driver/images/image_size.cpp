@@ -2,8 +2,8 @@
 // power-of-two size it was uploaded with; the image list is asked first.
 #include "image_store.h"
 
-#include "driver/core/image_lookup.h"
-#include "driver/core/state_access.h"
+#include "core/image_lookup.h"
+#include "core/state_access.h"
 
 namespace r3ddrv {
 

@@ -2,7 +2,7 @@
 // describe and size the channel's background images and textures.
 #pragma once
 
-#include "driver/core/image_entries.h"
+#include "core/image_entries.h"
 
 namespace r3ddrv {
 

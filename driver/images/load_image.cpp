@@ -4,7 +4,7 @@
 #include "image_store.h"
 
 #include "entry_loads.h"
-#include "driver/viewports/background.h"
+#include "viewports/background.h"
 
 namespace r3ddrv {
 

@@ -6,7 +6,7 @@
 #include "reload_rule.h"
 #include "row_storing.h"
 #include "hostsvc.h"
-#include "driver/core/state_access.h"
+#include "core/state_access.h"
 
 namespace r3ddrv {
 

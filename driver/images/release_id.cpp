@@ -4,9 +4,9 @@
 #include "release_id.h"
 
 #include "hostsvc.h"
-#include "driver/core/image_entries.h"
-#include "driver/core/state_access.h"
-#include "driver/viewports/background.h"
+#include "core/image_entries.h"
+#include "core/state_access.h"
+#include "viewports/background.h"
 
 namespace r3ddrv {
 

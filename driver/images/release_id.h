@@ -2,7 +2,7 @@
 // does, and what a load under the id with another name does first.
 #pragma once
 
-#include "driver/core/driver_records.h"
+#include "core/driver_records.h"
 
 namespace r3ddrv {
 

@@ -7,8 +7,8 @@
 #include "image_attributes.h"
 #include "release_id.h"
 #include "hostsvc.h"
-#include "driver/core/ascii_names.h"
-#include "driver/core/state_access.h"
+#include "core/ascii_names.h"
+#include "core/state_access.h"
 
 namespace r3ddrv {
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "hostsvc.h"
-#include "driver/core/image_entries.h"
+#include "core/image_entries.h"
 
 namespace r3ddrv {
 

@@ -2,7 +2,7 @@
 // row of 3-byte red-green-blue pixels as 4-byte pixels of the ImageDesc.
 #pragma once
 
-#include "driver/core/driver_records.h"
+#include "core/driver_records.h"
 
 namespace r3ddrv {
 

@@ -4,8 +4,8 @@
 
 #include "bdf_font.h"
 #include "hostsvc.h"
-#include "driver/core/ascii_names.h"
-#include "driver/core/state_access.h"
+#include "core/ascii_names.h"
+#include "core/state_access.h"
 
 namespace r3ddrv {
 

@@ -1,7 +1,7 @@
 // The channel's font table and text drawing.
 #pragma once
 
-#include "driver/core/driver_records.h"
+#include "core/driver_records.h"
 
 namespace r3ddrv {
 

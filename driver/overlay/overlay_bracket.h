@@ -5,7 +5,7 @@
 // Inline, since it is most of what a short drawing does.
 #pragma once
 
-#include "driver/core/driver_records.h"
+#include "core/driver_records.h"
 
 namespace r3ddrv {
 

@@ -4,7 +4,7 @@
 
 #include "overlay_bracket.h"
 #include "overlay_vertex.h"
-#include "driver/core/state_access.h"
+#include "core/state_access.h"
 
 namespace r3ddrv {
 

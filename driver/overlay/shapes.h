@@ -1,7 +1,7 @@
 // Two-dimensional shapes in screen pixels, drawn in the text colour.
 #pragma once
 
-#include "driver/core/driver_records.h"
+#include "core/driver_records.h"
 
 namespace r3ddrv {
 

@@ -8,7 +8,7 @@
 #include "bdf_font.h"
 #include "overlay_bracket.h"
 #include "overlay_vertex.h"
-#include "driver/core/state_access.h"
+#include "core/state_access.h"
 
 namespace r3ddrv {
 

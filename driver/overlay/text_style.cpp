@@ -2,7 +2,7 @@
 // colour is also the colour of the two-dimensional shapes.
 #include "font_table.h"
 
-#include "driver/core/colour.h"
+#include "core/colour.h"
 
 namespace r3ddrv {
 

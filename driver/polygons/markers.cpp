@@ -4,8 +4,8 @@
 #include "markers.h"
 
 #include "vertex_layouts.h"
-#include "driver/core/state_access.h"
-#include "driver/core/colour.h"
+#include "core/state_access.h"
+#include "core/colour.h"
 
 namespace r3ddrv {
 

@@ -1,7 +1,7 @@
 // The point-marker routines: a diamond as four dots, an outline or a fill.
 #pragma once
 
-#include "driver/core/driver_records.h"
+#include "core/driver_records.h"
 
 namespace r3ddrv {
 

@@ -1,7 +1,7 @@
 // The points-kind and wireframe-kind polygon routines.
 #pragma once
 
-#include "driver/core/driver_records.h"
+#include "core/driver_records.h"
 
 namespace r3ddrv {
 

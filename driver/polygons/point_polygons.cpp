@@ -2,8 +2,8 @@
 #include "outline_polygons.h"
 
 #include "vertex_layouts.h"
-#include "driver/core/state_access.h"
-#include "driver/core/colour.h"
+#include "core/state_access.h"
+#include "core/colour.h"
 
 namespace r3ddrv {
 

@@ -3,8 +3,8 @@
 // blending bit chosen by the transparency test.
 #pragma once
 
-#include "driver/core/colour.h"
-#include "driver/core/driver_records.h"
+#include "core/colour.h"
+#include "core/driver_records.h"
 
 namespace r3ddrv {
 

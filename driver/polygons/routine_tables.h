@@ -1,10 +1,10 @@
 // The drawing routines SetRenderMode installs, by kind and shading.
 #pragma once
 
-#include "driver/core/driver_records.h"
-#include "driver/polygons/markers.h"
-#include "driver/polygons/outline_polygons.h"
-#include "driver/polygons/solid_polygons.h"
+#include "core/driver_records.h"
+#include "markers.h"
+#include "outline_polygons.h"
+#include "solid_polygons.h"
 
 namespace r3ddrv {
 

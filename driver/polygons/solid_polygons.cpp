@@ -4,8 +4,8 @@
 
 #include "polygon_states.h"
 #include "vertex_layouts.h"
-#include "driver/core/image_lookup.h"
-#include "driver/core/state_access.h"
+#include "core/image_lookup.h"
+#include "core/state_access.h"
 
 namespace r3ddrv {
 

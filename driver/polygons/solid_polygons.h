@@ -1,7 +1,7 @@
 // The solid-kind polygon routines: flat and smooth, plain or textured.
 #pragma once
 
-#include "driver/core/driver_records.h"
+#include "core/driver_records.h"
 
 namespace r3ddrv {
 

@@ -4,7 +4,7 @@
 // is what they are compared against.
 #pragma once
 
-#include "driver/polygons/vertex_layouts.h"
+#include "vertex_layouts.h"
 
 namespace r3ddrv {
 

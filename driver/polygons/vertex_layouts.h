@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "driver/core/driver_records.h"
+#include "core/driver_records.h"
 
 namespace r3ddrv {
 

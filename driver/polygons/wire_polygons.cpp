@@ -4,7 +4,7 @@
 
 #include "polygon_states.h"
 #include "vertex_layouts.h"
-#include "driver/core/state_access.h"
+#include "core/state_access.h"
 
 namespace r3ddrv {
 

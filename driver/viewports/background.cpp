@@ -4,10 +4,10 @@
 #include "background.h"
 
 #include "hostsvc.h"
-#include "driver/core/colour.h"
-#include "driver/core/image_lookup.h"
-#include "driver/core/state_access.h"
-#include "driver/core/wrap_angle.h"
+#include "core/colour.h"
+#include "core/image_lookup.h"
+#include "core/state_access.h"
+#include "core/wrap_angle.h"
 
 namespace r3ddrv {
 

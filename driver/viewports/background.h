@@ -2,7 +2,7 @@
 // from the view angles, the clear colour, and the refresh after image loads.
 #pragma once
 
-#include "driver/core/driver_records.h"
+#include "core/driver_records.h"
 
 namespace r3ddrv {
 

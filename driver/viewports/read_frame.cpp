@@ -8,7 +8,7 @@
 
 #include "hostsvc.h"
 #include "winsys.h"
-#include "driver/core/state_access.h"
+#include "core/state_access.h"
 
 namespace r3ddrv {
 

@@ -1,7 +1,7 @@
 // Frame read-back: a copy of the channel's frame buffer for the host.
 #pragma once
 
-#include "driver/core/driver_records.h"
+#include "core/driver_records.h"
 
 namespace r3ddrv {
 

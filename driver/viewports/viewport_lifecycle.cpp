@@ -8,8 +8,8 @@
 #include "background.h"
 #include "read_frame.h"
 #include "hostsvc.h"
-#include "driver/core/state_access.h"
-#include "driver/polygons/routine_tables.h"
+#include "core/state_access.h"
+#include "polygons/routine_tables.h"
 
 namespace r3ddrv {
 

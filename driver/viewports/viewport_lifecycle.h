@@ -2,7 +2,7 @@
 // and the render mode that chooses its drawing routines.
 #pragma once
 
-#include "driver/core/driver_records.h"
+#include "core/driver_records.h"
 
 namespace r3ddrv {
 

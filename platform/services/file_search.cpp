@@ -5,6 +5,7 @@
 // VFFindFile's search checks the name; the open search checks the file it
 // opened, through its handle.
 #include "file_search.h"
+#include "hostsvc.h"
 
 #include <stdio.h>
 #include <stdlib.h>

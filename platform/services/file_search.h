@@ -12,7 +12,6 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "hostsvc.h"
 #include "file_handle.h"
 
 // VFSetSearchFolders and VFOpenFile are declared in hostsvc.h. VFOpenFile

@@ -2,6 +2,7 @@
 // loader and the resampler run one at a time, as the driver calls them, so
 // one count serves both.
 #include "image_budget.h"
+#include "hostsvc.h"
 
 namespace {
 

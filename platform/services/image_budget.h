@@ -7,8 +7,6 @@
 
 #include <stdint.h>
 
-#include "hostsvc.h"
-
 // The host sets it with VGSetImageMemoryBudget, and DefaultImageMemoryBudget
 // is what 0 restores (both in hostsvc.h). The default keeps a load of any
 // file of at most 64 KB, as a background or as a texture, within the cost

@@ -2,4 +2,4 @@
 // the renderer's tests include it directly.
 #pragma once
 
-#include "include/winsys.h"
+#include "winsys.h"

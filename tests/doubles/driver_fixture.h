@@ -7,7 +7,7 @@
 
 #include <deque>
 
-#include "driver/core/driver_records.h"
+#include "core/driver_records.h"
 #include "fake_services.h"
 #include "platform_log.h"
 

@@ -5,10 +5,10 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "platform/services/bit_service.h"
-#include "platform/services/file_search.h"
-#include "platform/services/keyed_list.h"
-#include "platform/services/memory.h"
+#include "bit_service.h"
+#include "file_search.h"
+#include "keyed_list.h"
+#include "memory.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "real_image_services.h"
 
 #include "fake_services.h"
-#include "platform/services/image_loader.h"
+#include "image_loader.h"
 
 void UseRealImageServices() {
     Services().loadImage = LoadImageFile;

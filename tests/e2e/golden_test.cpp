@@ -19,7 +19,7 @@
 #include <string>
 
 #include "demo_scenes.h"
-#include "doubles/process_id.h"
+#include "process_id.h"
 #include "demo_session.h"
 #include "driver_library.h"
 #include "image_compare.h"

@@ -3,8 +3,7 @@
 # count, replayed by r3dtrace, and its read-back frames compared with golden/
 # pixel for pixel. Included from CMakeLists.txt.
 add_executable(trace_golden_check trace_golden_check.cpp image_compare.cpp)
-target_link_libraries(trace_golden_check PRIVATE demo_host_core)
-target_include_directories(trace_golden_check PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(trace_golden_check PRIVATE demo_host_core demo_host_internals)
 
 # scene:frames recorded:golden frames compared (as in golden_test.cpp)
 set(r3d_trace_golden_cases solid:21:0,20 modes:9:8 overlay:16:14 showcase:4:1,3)

@@ -8,11 +8,11 @@
 #include <set>
 #include <sstream>
 
-#include "doubles/platform_log.h"
-#include "doubles/real_image_services.h"
+#include "platform_log.h"
+#include "real_image_services.h"
 #include "r3ddrv.h"
 #include "host_files.h"
-#include "platform/services/image_loader.h"
+#include "image_loader.h"
 
 namespace {
 

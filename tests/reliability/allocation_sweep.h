@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "doubles/fake_services.h"
+#include "fake_services.h"
 #include "r3ddrv.h"
 
 enum class SweptService { Malloc, Strdup, ListItem };

@@ -15,13 +15,13 @@
 
 #include "allocation_sweep.h"
 #include "channel_records.h"
-#include "doubles/platform_log.h"
+#include "platform_log.h"
 #include "hostsvc.h"
 #include "r3ddrv.h"
 #include "host_files.h"
-#include "driver/core/image_entries.h"
-#include "driver/overlay/font_table.h"
-#include "platform/services/image_loader.h"
+#include "core/image_entries.h"
+#include "overlay/font_table.h"
+#include "image_loader.h"
 
 using namespace r3ddrv;
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "hostsvc.h"
-#include "driver/core/image_entries.h"
-#include "driver/overlay/font_table.h"
+#include "core/image_entries.h"
+#include "overlay/font_table.h"
 
 using namespace r3ddrv;
 

@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "doubles/process_id.h"
+#include "process_id.h"
 
 #include <gtest/gtest.h>
 
-#include "doubles/fake_services.h"
+#include "fake_services.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC

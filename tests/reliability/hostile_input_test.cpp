@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "channel_records.h"
-#include "doubles/fake_services.h"
-#include "doubles/platform_log.h"
-#include "doubles/real_image_services.h"
-#include "driver/core/driver_records.h"
+#include "fake_services.h"
+#include "platform_log.h"
+#include "real_image_services.h"
+#include "core/driver_records.h"
 #include "guard_pages.h"
 #include "host_files.h"
-#include "platform/services/image_loader.h"
+#include "image_loader.h"
 
 namespace {
 

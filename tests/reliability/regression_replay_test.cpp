@@ -14,14 +14,14 @@
 #include <fstream>
 
 #include "channel_records.h"
-#include "doubles/driver_fixture.h"
-#include "doubles/real_image_services.h"
-#include "fuzz/image_seeds.h"
-#include "fuzz/load_image_results.h"
+#include "driver_fixture.h"
+#include "real_image_services.h"
+#include "image_seeds.h"
+#include "load_image_results.h"
 #include "host_files.h"
-#include "platform/services/image_loader.h"
-#include "platform/services/jpeg_screening.h"
-#include "platform/services/pixel_data_screening.h"
+#include "image_loader.h"
+#include "jpeg_screening.h"
+#include "pixel_data_screening.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "doubles/fake_services.h"
-#include "doubles/platform_log.h"
-#include "doubles/real_image_services.h"
+#include "fake_services.h"
+#include "platform_log.h"
+#include "real_image_services.h"
 #include "hostsvc.h"
 #include "host_files.h"
-#include "platform/services/image_loader.h"
+#include "image_loader.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <sys/resource.h>
 #endif
 
-#include "doubles/fake_services.h"
-#include "doubles/platform_log.h"
-#include "doubles/real_image_services.h"
+#include "fake_services.h"
+#include "platform_log.h"
+#include "real_image_services.h"
 #include "host_files.h"
 #include "soak_mix.h"
 

@@ -1,7 +1,7 @@
 // The context table, and the rectangles a context's drawing is cut to.
 #include "context.h"
 
-#include "platform/renderer/base/handle_table.h"
+#include "base/handle_table.h"
 
 namespace r3d {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <stdint.h>
 
-#include "platform/renderer/base/clip_rect.h"
-#include "platform/renderer/state/render_state.h"
+#include "base/clip_rect.h"
+#include "state/render_state.h"
 #include "r3d.h"
 #include "winsys.h"
 

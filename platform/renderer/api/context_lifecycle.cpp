@@ -5,10 +5,10 @@
 #include <stdlib.h>
 
 #include "context.h"
-#include "platform/renderer/offscreen.h"
-#include "platform/renderer/queue/context_scene.h"
-#include "platform/renderer/threads/thread_policy.h"
-#include "platform/renderer/threads/worker_pool.h"
+#include "offscreen.h"
+#include "queue/context_scene.h"
+#include "threads/thread_policy.h"
+#include "threads/worker_pool.h"
 #include "r3d.h"
 
 namespace r3d {

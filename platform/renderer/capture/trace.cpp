@@ -13,12 +13,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/renderer/api/context.h"
-#include "platform/renderer/geometry/vertex_fetch.h"
-#include "platform/renderer/offscreen.h"
-#include "platform/trace/row_bytes.h"
-#include "platform/trace/trace_output.h"
-#include "platform/trace/trace_writer.h"
+#include "api/context.h"
+#include "geometry/vertex_fetch.h"
+#include "offscreen.h"
+#include "row_bytes.h"
+#include "trace_output.h"
+#include "trace_writer.h"
 #include "r3d.h"
 #include "trace_snapshot.h"
 

@@ -3,9 +3,9 @@
 
 #include <string.h>
 
-#include "platform/renderer/api/context.h"
-#include "platform/renderer/offscreen.h"
-#include "platform/renderer/queue/context_scene.h"
+#include "api/context.h"
+#include "offscreen.h"
+#include "queue/context_scene.h"
 
 namespace r3d::trace {
 

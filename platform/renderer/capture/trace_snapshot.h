@@ -3,7 +3,7 @@
 // and put back by a replay (LoadContextBuffers in offscreen.h).
 #pragma once
 
-#include "platform/trace/trace_writer.h"
+#include "trace_writer.h"
 #include "r3d.h"
 
 namespace r3d {

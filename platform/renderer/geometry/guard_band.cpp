@@ -1,7 +1,7 @@
 // Guard-band clipping of polygons (Sutherland-Hodgman) and segments.
 #include "guard_band.h"
 
-#include "platform/renderer/base/fixed_point.h"
+#include "base/fixed_point.h"
 
 namespace r3d {
 namespace {

@@ -5,7 +5,7 @@
 // edges shared by two polygons stay shared.
 #pragma once
 
-#include "platform/renderer/base/fixed_point.h"
+#include "base/fixed_point.h"
 #include "vertex_fetch.h"
 
 namespace r3d {

@@ -6,12 +6,12 @@
 // (setup_runs.h).
 #include "primitive.h"
 
-#include "platform/renderer/api/context.h"
-#include "platform/renderer/base/frame_colour.h"
-#include "platform/renderer/pixels/fragment_job.h"
-#include "platform/renderer/pixels/texture.h"
-#include "platform/renderer/queue/context_scene.h"
-#include "platform/renderer/threads/thread_policy.h"
+#include "api/context.h"
+#include "base/frame_colour.h"
+#include "pixels/fragment_job.h"
+#include "pixels/texture.h"
+#include "queue/context_scene.h"
+#include "threads/thread_policy.h"
 #include "primitive_assembly.h"
 #include "r3d.h"
 #include "setup_runs.h"

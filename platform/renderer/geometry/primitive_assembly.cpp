@@ -5,10 +5,10 @@
 #include <string.h>
 
 #include "guard_band.h"
-#include "platform/renderer/queue/context_scene.h"
-#include "platform/renderer/queue/queued_triangle.h"
-#include "platform/renderer/setup/line_raster.h"
-#include "platform/renderer/setup/triangle_raster.h"
+#include "queue/context_scene.h"
+#include "queue/queued_triangle.h"
+#include "setup/line_raster.h"
+#include "setup/triangle_raster.h"
 
 namespace r3d {
 namespace {

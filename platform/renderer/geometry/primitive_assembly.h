@@ -8,8 +8,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "platform/renderer/base/clip_rect.h"
-#include "platform/renderer/pixels/fragment_job.h"
+#include "base/clip_rect.h"
+#include "pixels/fragment_job.h"
 #include "vertex_fetch.h"
 
 namespace r3d {

@@ -2,11 +2,11 @@
 #include "setup_runs.h"
 
 #include "guard_band.h"
-#include "platform/renderer/api/context.h"
-#include "platform/renderer/queue/context_scene.h"
-#include "platform/renderer/queue/queued_triangle.h"
-#include "platform/renderer/threads/thread_policy.h"
-#include "platform/renderer/threads/worker_pool.h"
+#include "api/context.h"
+#include "queue/context_scene.h"
+#include "queue/queued_triangle.h"
+#include "threads/thread_policy.h"
+#include "threads/worker_pool.h"
 
 namespace r3d {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "platform/renderer/base/sse2_choice.h"
+#include "base/sse2_choice.h"
 #include "vertex_elements.h"
 
 namespace r3d::check {

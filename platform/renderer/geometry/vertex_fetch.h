@@ -6,8 +6,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "platform/renderer/base/frame_colour.h"
-#include "platform/renderer/base/sse2_choice.h"
+#include "base/frame_colour.h"
+#include "base/sse2_choice.h"
 #include "vertex_elements.h"
 
 namespace r3d {

@@ -11,9 +11,9 @@
 #include <string.h>
 
 #include "bitmap_rows.h"
-#include "platform/renderer/api/context.h"
-#include "platform/renderer/base/frame_colour.h"
-#include "platform/renderer/queue/context_scene.h"
+#include "api/context.h"
+#include "base/frame_colour.h"
+#include "queue/context_scene.h"
 #include "r3d.h"
 
 namespace r3d {

@@ -9,8 +9,8 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "platform/renderer/base/frame_colour.h"
-#include "platform/renderer/base/sse2_choice.h"
+#include "base/frame_colour.h"
+#include "base/sse2_choice.h"
 
 namespace r3d {
 

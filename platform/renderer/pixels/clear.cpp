@@ -10,9 +10,9 @@
 #include <algorithm>
 
 #include "clear_rows.h"
-#include "platform/renderer/api/context.h"
-#include "platform/renderer/base/frame_colour.h"
-#include "platform/renderer/queue/context_scene.h"
+#include "api/context.h"
+#include "base/frame_colour.h"
+#include "queue/context_scene.h"
 #include "r3d.h"
 
 namespace r3d {

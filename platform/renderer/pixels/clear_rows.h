@@ -9,7 +9,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "platform/renderer/base/sse2_choice.h"
+#include "base/sse2_choice.h"
 
 namespace r3d {
 

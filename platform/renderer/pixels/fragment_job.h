@@ -7,7 +7,7 @@
 
 #include <stdint.h>
 
-#include "platform/renderer/base/frame_colour.h"
+#include "base/frame_colour.h"
 
 namespace r3d {
 

@@ -11,8 +11,8 @@
 
 #include "channel_ramp.h"
 #include "fragment_job.h"
-#include "platform/renderer/base/frame_colour.h"
-#include "platform/renderer/setup/triangle_walk.h"
+#include "base/frame_colour.h"
+#include "setup/triangle_walk.h"
 #include "r3d.h"
 #include "span_sse2.h"
 #include "texture.h"

@@ -10,7 +10,7 @@
 // is the reference, which the tests compare with bit for bit.
 #pragma once
 
-#include "platform/renderer/base/sse2_choice.h"
+#include "base/sse2_choice.h"
 
 #if R3D_SSE2
 
@@ -20,7 +20,7 @@
 #include "blend_sse2.h"
 #include "channel_ramp.h"
 #include "fragment_job.h"
-#include "platform/renderer/base/frame_colour.h"
+#include "base/frame_colour.h"
 #include "r3d.h"
 #include "texture_sse2.h"
 

@@ -4,8 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "platform/renderer/base/frame_colour.h"
-#include "platform/renderer/base/handle_table.h"
+#include "base/frame_colour.h"
+#include "base/handle_table.h"
 #include "r3d.h"
 
 namespace r3d {

@@ -6,7 +6,7 @@
 #include <stdint.h>
 
 #include "r3d.h"
-#include "platform/renderer/base/fixed_point.h"
+#include "base/fixed_point.h"
 #include "fragment_job.h"
 
 namespace r3d {

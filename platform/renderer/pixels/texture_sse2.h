@@ -5,7 +5,7 @@
 // SampleBilinear, LerpTexel and FloorToInt are the references.
 #pragma once
 
-#include "platform/renderer/base/sse2_choice.h"
+#include "base/sse2_choice.h"
 
 #if R3D_SSE2
 

@@ -7,9 +7,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "platform/renderer/base/fixed_point.h"
+#include "base/fixed_point.h"
 #include "fragment_job.h"
-#include "platform/renderer/setup/triangle_walk.h"
+#include "setup/triangle_walk.h"
 
 namespace r3d::pipeline {
 

@@ -3,10 +3,10 @@
 
 #include <string.h>
 
-#include "platform/renderer/api/context.h"
-#include "platform/renderer/pixels/texture.h"
-#include "platform/renderer/threads/thread_policy.h"
-#include "platform/renderer/threads/worker_pool.h"
+#include "api/context.h"
+#include "pixels/texture.h"
+#include "threads/thread_policy.h"
+#include "threads/worker_pool.h"
 
 namespace r3d {
 

@@ -10,7 +10,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "platform/renderer/queue/scene.h"
+#include "scene.h"
 #include "r3d.h"
 
 namespace r3d {

@@ -2,7 +2,7 @@
 // (queued_triangle.h).
 #include "queued_triangle.h"
 
-#include "platform/renderer/base/fixed_point.h"
+#include "base/fixed_point.h"
 
 namespace r3d {
 

@@ -6,8 +6,8 @@
 
 #include <stdint.h>
 
-#include "platform/renderer/pixels/fragment_job.h"
-#include "platform/renderer/setup/triangle_walk.h"
+#include "pixels/fragment_job.h"
+#include "setup/triangle_walk.h"
 
 namespace r3d {
 

@@ -5,7 +5,7 @@
 
 #include <stdlib.h>
 
-#include "platform/renderer/threads/worker_pool.h"
+#include "threads/worker_pool.h"
 #include "queued_triangle.h"
 
 namespace r3d {

@@ -17,7 +17,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "platform/renderer/threads/thread_policy.h"
+#include "threads/thread_policy.h"
 
 namespace r3d {
 

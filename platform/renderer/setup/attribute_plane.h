@@ -4,8 +4,8 @@
 // and the same with the two steps computed in two SSE2 lanes.
 #pragma once
 
-#include "platform/renderer/pixels/fragment_job.h"
-#include "platform/renderer/base/sse2_choice.h"
+#include "pixels/fragment_job.h"
+#include "base/sse2_choice.h"
 
 namespace r3d {
 

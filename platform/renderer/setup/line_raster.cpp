@@ -8,8 +8,8 @@
 // a rectangle from that corner starts with.
 #include "line_raster.h"
 
-#include "platform/renderer/base/fixed_point.h"
-#include "platform/renderer/geometry/guard_band.h"
+#include "base/fixed_point.h"
+#include "geometry/guard_band.h"
 
 namespace r3d {
 namespace {

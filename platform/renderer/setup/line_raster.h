@@ -2,9 +2,9 @@
 // fragments with their values interpolated here and shade them in batches.
 #pragma once
 
-#include "platform/renderer/base/clip_rect.h"
-#include "platform/renderer/geometry/vertex_fetch.h"
-#include "platform/renderer/pixels/fragment_job.h"
+#include "base/clip_rect.h"
+#include "geometry/vertex_fetch.h"
+#include "pixels/fragment_job.h"
 
 namespace r3d {
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "attribute_plane.h"
-#include "platform/renderer/base/fixed_point.h"
+#include "base/fixed_point.h"
 
 namespace r3d {
 namespace {

@@ -2,9 +2,9 @@
 // division per triangle) and drawing by the pixel stage's rows function.
 #pragma once
 
-#include "platform/renderer/base/clip_rect.h"
-#include "platform/renderer/geometry/vertex_fetch.h"
-#include "platform/renderer/pixels/fragment_job.h"
+#include "base/clip_rect.h"
+#include "geometry/vertex_fetch.h"
+#include "pixels/fragment_job.h"
 #include "triangle_walk.h"
 
 namespace r3d {

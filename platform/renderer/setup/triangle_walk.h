@@ -7,8 +7,8 @@
 
 #include <stdint.h>
 
-#include "platform/renderer/base/fixed_point.h"
-#include "platform/renderer/geometry/vertex_fetch.h"
+#include "base/fixed_point.h"
+#include "geometry/vertex_fetch.h"
 
 namespace r3d {
 

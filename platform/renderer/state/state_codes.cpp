@@ -2,9 +2,9 @@
 // not, so that the two words of R3dGetState give the state back exactly.
 #include "state_codes.h"
 
-#include "platform/renderer/api/context.h"
-#include "platform/renderer/api/context_lifecycle.h"
-#include "platform/renderer/pixels/texture.h"
+#include "api/context.h"
+#include "api/context_lifecycle.h"
+#include "pixels/texture.h"
 #include "r3d.h"
 
 namespace r3d {

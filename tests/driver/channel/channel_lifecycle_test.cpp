@@ -6,14 +6,14 @@
 
 #include <gmock/gmock.h>
 
-#include "doubles/driver_fixture.h"
-#include "driver/channel/channel_operations.h"
-#include "driver/core/state_access.h"
-#include "driver/channel/cursor.h"
-#include "driver/images/image_store.h"
-#include "driver/overlay/font_table.h"
-#include "driver/overlay/shapes.h"
-#include "driver/viewports/viewport_lifecycle.h"
+#include "driver_fixture.h"
+#include "channel/channel_operations.h"
+#include "core/state_access.h"
+#include "channel/cursor.h"
+#include "images/image_store.h"
+#include "overlay/font_table.h"
+#include "overlay/shapes.h"
+#include "viewports/viewport_lifecycle.h"
 
 using namespace r3ddrv;
 

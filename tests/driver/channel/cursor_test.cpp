@@ -3,9 +3,9 @@
 // Present before the swap.
 #include <gmock/gmock.h>
 
-#include "driver/channel/cursor.h"
-#include "driver/overlay/overlay_calls.h"
-#include "driver/overlay/overlay_fixture.h"
+#include "channel/cursor.h"
+#include "overlay_calls.h"
+#include "overlay_fixture.h"
 
 using namespace r3ddrv;
 

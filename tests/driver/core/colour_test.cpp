@@ -8,7 +8,7 @@
 
 #include <limits>
 
-#include "driver/core/colour.h"
+#include "core/colour.h"
 
 using namespace r3ddrv;
 

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "driver/core/wrap_angle.h"
+#include "core/wrap_angle.h"
 
 using namespace r3ddrv;
 

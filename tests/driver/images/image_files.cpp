@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/services/file_search.h"
+#include "hostsvc.h"
 
-#include "doubles/process_id.h"
+#include "process_id.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION

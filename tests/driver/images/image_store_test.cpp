@@ -3,7 +3,7 @@
 // textures, black keying, attribute flags, sizes, release and failures.
 #include <gmock/gmock.h>
 
-#include "driver/images/row_storing.h"
+#include "images/row_storing.h"
 #include "scripted_images.h"
 
 using namespace r3ddrv;

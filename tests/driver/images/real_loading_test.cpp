@@ -3,12 +3,12 @@
 // and textures, and files that cannot be read leave the lists as they were.
 #include <gmock/gmock.h>
 
-#include "doubles/driver_fixture.h"
-#include "doubles/real_image_services.h"
+#include "driver_fixture.h"
+#include "real_image_services.h"
 #include "image_files.h"
-#include "driver/core/image_entries.h"
-#include "driver/images/image_store.h"
-#include "platform/services/image_loader.h"
+#include "core/image_entries.h"
+#include "images/image_store.h"
+#include "image_loader.h"
 #include "r3d.h"
 
 using namespace r3ddrv;

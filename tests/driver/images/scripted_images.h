@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "doubles/driver_fixture.h"
-#include "driver/core/image_entries.h"
-#include "driver/images/image_store.h"
+#include "driver_fixture.h"
+#include "core/image_entries.h"
+#include "images/image_store.h"
 #include "hostsvc.h"
 
 using namespace r3ddrv;

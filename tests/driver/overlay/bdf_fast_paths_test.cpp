@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/overlay/bdf_font.h"
-#include "driver/overlay/bdf_keyword_search.h"
-#include "driver/overlay/bdf_keywords.h"
-#include "driver/overlay/bdf_rows.h"
+#include "overlay/bdf_font.h"
+#include "overlay/bdf_keyword_search.h"
+#include "overlay/bdf_keywords.h"
+#include "overlay/bdf_rows.h"
 
 using namespace r3ddrv;
 

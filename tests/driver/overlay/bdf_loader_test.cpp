@@ -5,11 +5,11 @@
 
 #include <memory>
 
-#include "doubles/driver_fixture.h"
+#include "driver_fixture.h"
 #include "font_files.h"
-#include "driver/overlay/bdf_font.h"
-#include "driver/overlay/bdf_numbers.h"
-#include "driver/overlay/bdf_tokenizer.h"
+#include "overlay/bdf_font.h"
+#include "overlay/bdf_numbers.h"
+#include "overlay/bdf_tokenizer.h"
 
 using namespace r3ddrv;
 

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "doubles/driver_fixture.h"
-#include "driver/overlay/bdf_font.h"
+#include "driver_fixture.h"
+#include "overlay/bdf_font.h"
 
 using namespace r3ddrv;
 

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "driver/overlay/bdf_font.h"
+#include "overlay/bdf_font.h"
 
-#include "doubles/process_id.h"
+#include "process_id.h"
 
 using namespace r3ddrv;
 

@@ -6,7 +6,7 @@
 #include <string.h>
 #include <vector>
 
-#include "doubles/platform_log.h"
+#include "platform_log.h"
 
 inline std::vector<PlatformCall> BracketBegin(int64_t context) {
     return {Call("R3dGetState", {context, 1}),        Call("R3dGetState", {context, 2}),

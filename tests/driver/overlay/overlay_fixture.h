@@ -3,11 +3,11 @@
 // "6x12.bdf" is found at open; test fonts are mapped by name.
 #pragma once
 
-#include "doubles/driver_fixture.h"
+#include "driver_fixture.h"
 #include "font_files.h"
-#include "driver/overlay/bdf_font.h"
-#include "driver/overlay/font_table.h"
-#include "platform/services/file_search.h"
+#include "overlay/bdf_font.h"
+#include "overlay/font_table.h"
+#include "hostsvc.h"
 
 using namespace r3ddrv;
 

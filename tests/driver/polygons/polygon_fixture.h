@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "doubles/driver_fixture.h"
-#include "driver/core/image_entries.h"
+#include "driver_fixture.h"
+#include "core/image_entries.h"
 
 using namespace r3ddrv;
 

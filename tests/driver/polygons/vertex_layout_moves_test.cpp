@@ -10,7 +10,7 @@
 #include <array>
 #include <vector>
 
-#include "driver/polygons/vertex_layout_reference.h"
+#include "polygons/vertex_layout_reference.h"
 
 using namespace r3ddrv;
 

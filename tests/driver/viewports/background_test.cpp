@@ -4,7 +4,7 @@
 // bindings to entries that are released.
 #include <gmock/gmock.h>
 
-#include "driver/images/scripted_images.h"
+#include "scripted_images.h"
 
 using namespace r3ddrv;
 

@@ -5,7 +5,7 @@
 
 #include <string.h>
 
-#include "doubles/driver_fixture.h"
+#include "driver_fixture.h"
 
 using ::testing::ElementsAre;
 

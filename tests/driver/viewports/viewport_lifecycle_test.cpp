@@ -8,14 +8,14 @@
 
 #include <gmock/gmock.h>
 
-#include "doubles/driver_fixture.h"
-#include "driver/polygons/markers.h"
-#include "driver/polygons/routine_tables.h"
-#include "driver/polygons/outline_polygons.h"
-#include "driver/polygons/solid_polygons.h"
-#include "driver/viewports/background.h"
-#include "driver/viewports/read_frame.h"
-#include "driver/viewports/viewport_lifecycle.h"
+#include "driver_fixture.h"
+#include "polygons/markers.h"
+#include "polygons/routine_tables.h"
+#include "polygons/outline_polygons.h"
+#include "polygons/solid_polygons.h"
+#include "viewports/background.h"
+#include "viewports/read_frame.h"
+#include "viewports/viewport_lifecycle.h"
 
 using namespace r3ddrv;
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/renderer/pixels/pixel_pipeline.h"
+#include "pixels/pixel_pipeline.h"
 
 namespace r3d_test::lanes {
 

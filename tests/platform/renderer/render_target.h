@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/renderer/offscreen.h"
+#include "offscreen.h"
 #include "r3d.h"
 
 namespace r3d_test {

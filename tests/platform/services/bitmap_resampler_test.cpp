@@ -5,9 +5,9 @@
 
 #include <string.h>
 
-#include "doubles/driver_fixture.h"
-#include "platform/services/image_budget.h"
-#include "platform/services/image_loader.h"
+#include "driver_fixture.h"
+#include "image_budget.h"
+#include "image_loader.h"
 
 namespace {
 

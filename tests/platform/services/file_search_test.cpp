@@ -15,10 +15,11 @@
 #include <system_error>
 #include <vector>
 
-#include "doubles/process_id.h"
+#include "process_id.h"
 
-#include "platform/services/file_search.h"
-#include "platform/services/link_census.h"
+#include "file_search.h"
+#include "hostsvc.h"
+#include "link_census.h"
 
 namespace fs = std::filesystem;
 

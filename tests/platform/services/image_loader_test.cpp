@@ -9,12 +9,12 @@
 #include <set>
 
 #include "crafted_images.h"
-#include "doubles/driver_fixture.h"
-#include "driver/images/image_files.h"
-#include "platform/services/image_budget.h"
-#include "platform/services/image_header.h"
-#include "platform/services/image_loader.h"
-#include "platform/services/jpeg_screening.h"
+#include "driver_fixture.h"
+#include "image_files.h"
+#include "image_budget.h"
+#include "image_header.h"
+#include "image_loader.h"
+#include "jpeg_screening.h"
 
 using namespace r3ddrv;
 

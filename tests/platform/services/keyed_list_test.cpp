@@ -5,8 +5,8 @@
 #include <set>
 #include <stdlib.h>
 
-#include "platform/services/bit_service.h"
-#include "platform/services/keyed_list.h"
+#include "bit_service.h"
+#include "keyed_list.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include <vector>
 
-#include "doubles/driver_fixture.h"
-#include "platform/services/image_budget.h"
-#include "platform/services/resample_filter.h"
+#include "driver_fixture.h"
+#include "image_budget.h"
+#include "resample_filter.h"
 
 #define STB_IMAGE_RESIZE_STATIC
 #define STB_IMAGE_RESIZE_IMPLEMENTATION

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/trace/trace_reader.h"
+#include "trace_reader.h"
 
-#include "doubles/process_id.h"
+#include "process_id.h"
 
 namespace r3d_test {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/trace/read_all.h"
+#include "read_all.h"
 #include "trace_writer.h"
 
 #define XXH_INLINE_ALL

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/trace/read_all.h"
+#include "read_all.h"
 #include "trace_writer.h"
 
 namespace r3d_test {

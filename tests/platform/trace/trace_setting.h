@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/renderer/offscreen.h"
+#include "offscreen.h"
 
 namespace r3d_test {
 

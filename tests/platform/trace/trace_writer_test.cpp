@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/trace/file_size_limit.h"
-#include "platform/trace/read_all.h"
+#include "file_size_limit.h"
+#include "read_all.h"
 #include "r3d.h"
 #include "trace_writer.h"
 

@@ -3,7 +3,7 @@
 // null arrays, unknown primitives and formats, degenerate polygons.
 #include <limits>
 
-#include "platform/renderer/render_target.h"
+#include "render_target.h"
 
 namespace r3d_test {
 namespace {

@@ -1,7 +1,7 @@
 // Contexts and their state: defaults, the driver's working state, exact
 // save and restore through R3dGetState, clears by mask within the viewport,
 // frame read-back and swapping, and calls on handles that name nothing.
-#include "platform/renderer/render_target.h"
+#include "render_target.h"
 
 namespace r3d_test {
 namespace {

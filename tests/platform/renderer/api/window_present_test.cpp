@@ -1,10 +1,10 @@
 // Presentation through a real device context: the window-system surface on
 // Linux, a window of its own through GDI on Windows.
-#include "platform/renderer/render_target.h"
+#include "render_target.h"
 
 #include "winsys.h"
 #ifndef _WIN32
-#include "platform/window/window_surface.h"
+#include "window_surface.h"
 #endif
 
 namespace r3d_test {

@@ -5,14 +5,14 @@
 // vertex pairs in lanes against SnapToSubpixel at every half unit and its
 // neighbours over the guard band; the four-lane floors against FloorToInt
 // for NaN, signed zeros, infinities, huge values and the limits.
-#include "platform/renderer/lane_compare.h"
+#include "lane_compare.h"
 
 #include <stdint.h>
 
 #include <vector>
 
-#include "platform/renderer/base/fixed_point.h"
-#include "platform/renderer/pixels/texture_sse2.h"
+#include "base/fixed_point.h"
+#include "pixels/texture_sse2.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <unistd.h>
 #endif
 
-#include "platform/trace/file_size_limit.h"
-#include "platform/trace/read_all.h"
-#include "platform/trace/trace_setting.h"
-#include "platform/renderer/render_target.h"
+#include "file_size_limit.h"
+#include "read_all.h"
+#include "trace_setting.h"
+#include "render_target.h"
 
 namespace r3d_test {
 namespace {

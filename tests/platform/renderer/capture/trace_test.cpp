@@ -9,11 +9,11 @@
 #include <cstring>
 #include <string>
 
-#include "platform/renderer/api/context.h"
-#include "platform/trace/read_all.h"
-#include "platform/trace/trace_setting.h"
-#include "platform/trace/trace_hash.h"
-#include "platform/renderer/render_target.h"
+#include "api/context.h"
+#include "read_all.h"
+#include "trace_setting.h"
+#include "trace_hash.h"
+#include "render_target.h"
 
 namespace r3d_test {
 namespace {

@@ -1,6 +1,6 @@
 // Clipping: to the viewport rectangle while bit 0x400000 is on (not for
 // format 0), and to the frame for vertices far outside it.
-#include "platform/renderer/render_target.h"
+#include "render_target.h"
 
 namespace r3d_test {
 namespace {

@@ -1,7 +1,7 @@
 // Vertex colours as the fetch converts them: components outside [0, 1]
 // clamped, flat shading from the first vertex of a triangle or a polygon
 // whatever the other vertices carry, Gouraud colours from every vertex.
-#include "platform/renderer/render_target.h"
+#include "render_target.h"
 
 namespace r3d_test {
 namespace {

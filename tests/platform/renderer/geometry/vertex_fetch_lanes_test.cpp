@@ -4,15 +4,15 @@
 // a vertex of each float format with every bit pattern that is not finite,
 // and those next to them that are, in each element, while the floats after
 // the vertex are NaN (which the test must not read).
-#include "platform/renderer/lane_compare.h"
+#include "lane_compare.h"
 
 #include <stdint.h>
 #include <string.h>
 
 #include <vector>
 
-#include "platform/renderer/geometry/vertex_check.h"
-#include "platform/renderer/geometry/vertex_fetch.h"
+#include "geometry/vertex_check.h"
+#include "geometry/vertex_fetch.h"
 
 #if R3D_SSE2
 

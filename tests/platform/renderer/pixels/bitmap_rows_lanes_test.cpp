@@ -5,7 +5,7 @@
 // allocated to end at the row's last pixel (a read past it is an overflow
 // the sanitizer build reports) and guard words around the target must keep
 // their values.
-#include "platform/renderer/lane_compare.h"
+#include "lane_compare.h"
 
 #include <stddef.h>
 #include <stdint.h>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/renderer/pixels/bitmap_rows.h"
+#include "pixels/bitmap_rows.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Bitmaps: a 1-bit glyph painted in the drawing colour and a 32-bit image
 // copied, each clipped at every edge of the frame, and the 32-bit one also
 // to the viewport rectangle.
-#include "platform/renderer/render_target.h"
+#include "render_target.h"
 
 namespace r3d_test {
 namespace {

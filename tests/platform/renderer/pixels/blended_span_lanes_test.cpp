@@ -10,7 +10,7 @@
 // alpha test (references at and around the texels' alphas), must leave the
 // colour and depth buffers as the scalar loop leaves them, word for word
 // and bit for bit (lane_compare.h).
-#include "platform/renderer/lane_compare.h"
+#include "lane_compare.h"
 
 #include <stddef.h>
 #include <stdint.h>

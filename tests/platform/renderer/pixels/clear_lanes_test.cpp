@@ -6,7 +6,7 @@
 // clipping bit on and off, on one thread and with the scene drawn over
 // four, large enough to stream and to be shared by the workers. Every word
 // outside the rectangle must keep its value, every bit inside must match.
-#include "platform/renderer/lane_compare.h"
+#include "lane_compare.h"
 
 #include <stdint.h>
 #include <string.h>
@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/renderer/pixels/clear_rows.h"
-#include "platform/renderer/api/context.h"
-#include "platform/renderer/offscreen.h"
+#include "pixels/clear_rows.h"
+#include "api/context.h"
+#include "offscreen.h"
 #include "r3d.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Colour, blending, depth and culling: Gouraud colours against barycentric
 // interpolation, blend arithmetic within 1 per channel, the depth test with
 // the working state's function, and back-face culling by signed area.
-#include "platform/renderer/render_target.h"
+#include "render_target.h"
 
 namespace r3d_test {
 namespace {

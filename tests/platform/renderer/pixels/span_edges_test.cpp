@@ -3,7 +3,7 @@
 // finishes a row with a group that overlaps the pixels before it, so these
 // check that exactly the span's pixels change and that the depth test and
 // depth write hold per pixel at its ends.
-#include "platform/renderer/render_target.h"
+#include "render_target.h"
 
 namespace r3d_test {
 namespace {

@@ -10,7 +10,7 @@
 // step by infinity; the colour ramps through saturation, NaN and exact
 // halves; the alpha test through references at and around every texel
 // alpha they meet, and those of 255 and more.
-#include "platform/renderer/lane_compare.h"
+#include "lane_compare.h"
 
 #include <limits>
 #include <utility>

@@ -4,16 +4,16 @@
 // lerp on 16-bit channels over every pair of bytes; the nearest and
 // bilinear samplers over texel edges, wrapping, NaN, infinities and values
 // past the floor's limits, with every set of live lanes.
-#include "platform/renderer/lane_compare.h"
+#include "lane_compare.h"
 
 #include <stdint.h>
 
 #include <vector>
 
-#include "platform/renderer/pixels/channel_ramp.h"
-#include "platform/renderer/pixels/span_sse2.h"
-#include "platform/renderer/pixels/texture.h"
-#include "platform/renderer/pixels/texture_sse2.h"
+#include "pixels/channel_ramp.h"
+#include "pixels/span_sse2.h"
+#include "pixels/texture.h"
+#include "pixels/texture_sse2.h"
 
 #if R3D_SSE2
 

@@ -2,7 +2,7 @@
 // receding quad against the analytic texel, nearest and bilinear sampling
 // with repeat (also below zero), modulate and replace, the alpha test,
 // textures that outlive their context, and the size checks.
-#include "platform/renderer/render_target.h"
+#include "render_target.h"
 
 namespace r3d_test {
 namespace {

@@ -7,7 +7,7 @@
 // word and bit for bit (lane_compare.h). The planes reach negative and
 // large coordinates, wrap at both edges of textures from 1x1 up, and push
 // the floor to its limits.
-#include "platform/renderer/lane_compare.h"
+#include "lane_compare.h"
 
 #if R3D_SSE2
 

@@ -4,16 +4,16 @@
 // and nothing the caller owns may be read after its call returns: vertex
 // arrays and bitmap rows are scribbled over, and textures loaded again or
 // freed, right after the calls that use them.
-#include "platform/renderer/render_target.h"
+#include "render_target.h"
 
 #include <stdlib.h>
 
 #include <thread>
 
-#include "platform/renderer/api/context.h"
-#include "platform/renderer/queue/context_scene.h"
-#include "platform/renderer/threads/thread_policy.h"
-#include "platform/renderer/threads_variable.h"
+#include "api/context.h"
+#include "queue/context_scene.h"
+#include "threads/thread_policy.h"
+#include "threads_variable.h"
 
 namespace r3d_test {
 namespace {

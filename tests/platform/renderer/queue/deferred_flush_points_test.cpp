@@ -4,7 +4,7 @@
 // the frame a swap hands to the window, the trace's picture of a context,
 // and a line call too large for the queue. Before each of them what was
 // queued must be drawn, and drawn with what it read when it was queued.
-#include "platform/renderer/render_target.h"
+#include "render_target.h"
 
 #include <stdio.h>
 
@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "winsys.h"
-#include "platform/renderer/api/context.h"
-#include "platform/renderer/queue/context_scene.h"
-#include "platform/trace/read_all.h"
-#include "platform/trace/trace_setting.h"
+#include "api/context.h"
+#include "queue/context_scene.h"
+#include "read_all.h"
+#include "trace_setting.h"
 #ifndef _WIN32
-#include "platform/window/window_surface.h"
+#include "window_surface.h"
 #endif
 
 namespace r3d_test {

@@ -3,14 +3,14 @@
 // one unit of area to the whole guard band, attributes from colour units to
 // the largest floats (whose differences overflow to infinity and NaN), and
 // signed zeros.
-#include "platform/renderer/lane_compare.h"
+#include "lane_compare.h"
 
 #include <stdint.h>
 
 #include <vector>
 
-#include "platform/renderer/setup/attribute_plane.h"
-#include "platform/renderer/base/fixed_point.h"
+#include "setup/attribute_plane.h"
+#include "base/fixed_point.h"
 
 #if R3D_SSE2
 

@@ -1,6 +1,6 @@
 // Which pixels triangles, quadrilaterals and convex polygons cover: the
 // top-left rule against exact geometry, and shared edges painted once.
-#include "platform/renderer/render_target.h"
+#include "render_target.h"
 
 namespace r3d_test {
 namespace {

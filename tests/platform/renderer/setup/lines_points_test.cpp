@@ -1,7 +1,7 @@
 // Lines by the diamond-exit rule (first endpoint in, last out) against a
 // brute-force reference, the documented rule for lines on pixel boundaries,
 // closed outlines painted once, one-pixel points, and colours along lines.
-#include "platform/renderer/render_target.h"
+#include "render_target.h"
 
 namespace r3d_test {
 namespace {

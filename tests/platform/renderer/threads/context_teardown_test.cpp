@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/renderer/api/context.h"
-#include "platform/renderer/offscreen.h"
+#include "api/context.h"
+#include "offscreen.h"
 #include "r3d.h"
-#include "platform/renderer/threads_variable.h"
+#include "threads_variable.h"
 
 namespace r3d_test {
 namespace {

@@ -3,7 +3,7 @@
 // runs' room before their polygons end, so the call is drawn in further rounds from
 // where a run stopped. Every pixel must still see the triangles in the order
 // of the call, each once.
-#include "platform/renderer/render_target.h"
+#include "render_target.h"
 
 namespace r3d_test {
 namespace {
