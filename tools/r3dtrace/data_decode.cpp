@@ -24,7 +24,15 @@ uint32_t WordAt(const uint8_t *bytes) {
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
-void Append(std::string &out, const char *format, ...) __attribute__((format(printf, 2, 3)));
+// mingw's stdio here is its own C99 one (libstdc++ asks for it), which the
+// checks must be told of: %zu and %lld are not Microsoft's.
+#ifdef __MINGW_PRINTF_FORMAT
+#define R3DTRACE_PRINTF_FORMAT __MINGW_PRINTF_FORMAT
+#else
+#define R3DTRACE_PRINTF_FORMAT printf
+#endif
+void Append(std::string &out, const char *format, ...)
+    __attribute__((format(R3DTRACE_PRINTF_FORMAT, 2, 3)));
 void Append(std::string &out, const char *format, ...) {
     char text[256];
     va_list arguments;
