@@ -32,7 +32,7 @@ const OptionSpec kReplayOptions[] = {
     R3DTRACE_LIMIT_OPTIONS,
 };
 const OptionSpec kDiffOptions[] = {
-    {"--output", "DIR", "the folder for the masks of differing pixels (default r3dtrace-diff)"},
+    {"--output", "DIR", "the folder for differing frames and their masks (none without it)"},
     R3DTRACE_LIMIT_OPTIONS,
 };
 const OptionSpec kStateOptions[] = {
@@ -42,7 +42,8 @@ const OptionSpec kStateOptions[] = {
 const OptionSpec kReportOptions[] = {
     {"--output", "DIR", "the folder for index.html and its pictures", true},
     {"--max-snapshots", "N", "most pictures of calls the page holds"},
-    {"--max-calls", "N", "most calls the page lists, from the first frame on"},
+    {"--max-calls", "N", "most calls the page lists, of those chosen"},
+    R3DTRACE_RANGE_OPTIONS,
     R3DTRACE_LIMIT_OPTIONS,
 };
 const OptionSpec kBenchOptions[] = {

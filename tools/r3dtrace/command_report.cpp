@@ -1,13 +1,14 @@
-// r3dtrace report TRACE --output DIR [--max-snapshots N] [--max-calls N]
-// [LIMITS]: one page, DIR/index.html, that opens from disk: a thumbnail of
-// every frame mark, a chosen frame's calls with their time and a chart of
-// its time by call kind, a chosen call's state and the picture after it,
-// and the trace's statistics. The trace is replayed once on one thread, so
-// that each call's drawing is timed in that call and not at a later flush.
-// What the page holds is bounded whatever the trace: the calls of the
-// frames it lists (--max-calls, from the first frame on) and the pictures
-// made for them (--max-snapshots, one per call at most, a picture kept
-// for the calls after it that draw nothing).
+// r3dtrace report TRACE --output DIR [--calls A-B] [--frames A-B]
+// [--max-snapshots N] [--max-calls N] [LIMITS]: one page, DIR/index.html,
+// that opens from disk: a thumbnail of every frame mark, a chosen frame's
+// calls with their time and a chart of its time by call kind, a chosen
+// call's state and the picture after it, and the trace's statistics. The
+// trace is replayed once on one thread, so that each call's drawing is
+// timed in that call and not at a later flush. What the page holds is
+// bounded whatever the trace: the calls it lists (those --calls and
+// --frames choose, at most --max-calls of them) and the pictures made for
+// them (--max-snapshots, one per call at most, a picture kept for the
+// calls after it that draw nothing).
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <unordered_map>
 
+#include "call_selection.h"
 #include "call_text.h"
 #include "commands.h"
 #include "data_decode.h"
@@ -44,12 +46,13 @@ struct ReportOptions {
     const char *output = nullptr;
     uint64_t snapshots = kDefaultSnapshots;
     uint64_t listedCalls = kDefaultListedCalls;
+    CallSelection selection;
     ReplayLimits limits;
 };
 
 int Usage() {
-    fprintf(stderr, "usage: r3dtrace report FILE --output DIR [--max-snapshots N] [--max-calls N] "
-                    "[--max-pixels N] [--max-texels N]\n");
+    fprintf(stderr, "usage: r3dtrace report FILE --output DIR [--calls A-B] [--frames A-B] "
+                    "[--max-snapshots N] [--max-calls N] [--max-pixels N] [--max-texels N]\n");
     return kExitBad;
 }
 
@@ -74,6 +77,16 @@ int ParseReportOptions(int argc, char **argv, ReportOptions &options) {
             ++i;
         } else if (strcmp(argv[i], "--max-calls") == 0 && i + 1 < argc) {
             if (!WholeNumber(argv[i], argv[i + 1], options.listedCalls)) return -1;
+            ++i;
+        } else if ((strcmp(argv[i], "--calls") == 0 || strcmp(argv[i], "--frames") == 0) &&
+                   i + 1 < argc) {
+            const bool calls = strcmp(argv[i], "--calls") == 0;
+            Range &range = calls ? options.selection.calls : options.selection.frames;
+            if (!ParseRange(argv[i + 1], calls ? UINT64_MAX : UINT32_MAX, &range)) {
+                fprintf(stderr, "r3dtrace report: %s wants A-B, A-, -B or N, got %s\n", argv[i],
+                        argv[i + 1]);
+                return -1;
+            }
             ++i;
         } else if (options.path == nullptr && argv[i][0] != '-') {
             options.path = argv[i];
@@ -145,8 +158,8 @@ struct ReportRun {
     // By the recording's handle: the snapshot that shows the context's
     // drawing buffer now, -1 when it has changed since.
     std::unordered_map<uint32_t, int64_t> current;
-    uint64_t snapshotsTaken = 0;
-    bool capped = false, listing = true, written = true;
+    uint64_t snapshotsTaken = 0, leftOut = 0;
+    bool capped = false, written = true;
 };
 
 // The picture after a listed call: the mark's frame, a new one after a call
@@ -198,10 +211,9 @@ int64_t StateAfter(ReportRun &run, const StateTracker &tracker, const Replay &re
     return index;
 }
 
-ReportFrame NewFrame(size_t kinds, uint64_t first, bool listed) {
+ReportFrame NewFrame(size_t kinds, uint64_t first) {
     ReportFrame frame{};
     frame.firstCall = first;
-    frame.listed = listed;
     frame.timeByKind.assign(kinds, 0);
     frame.countByKind.assign(kinds, 0);
     return frame;
@@ -242,7 +254,8 @@ int RunReport(int argc, char **argv) {
     StateTracker tracker;
     tf::TraceCall call;
     ReplayFrame frame;
-    ReportFrame open = NewFrame(kinds, 0, true);
+    FrameNumbering numbering;
+    ReportFrame open = NewFrame(kinds, 0);
     for (;;) {
         const auto started = std::chrono::steady_clock::now();
         const StepResult step = ReplayNextCall(replay, &call, &frame);
@@ -252,12 +265,16 @@ int RunReport(int argc, char **argv) {
                                       .count());
         if (step == StepResult::End) break;
         TrackCall(tracker, call);
+        const CallFrame where = NumberCall(numbering, call.call);
         const uint8_t slot = static_cast<uint8_t>(tf::CallSlot(call.call.kind));
         open.timeByKind[slot] += nanoseconds;
         open.countByKind[slot] += 1;
         totalTime[slot] += nanoseconds;
         totalCount[slot] += 1;
-        if (open.listed) {
+        const bool chosen = Selected(options.selection, call.index, where);
+        if (chosen && run.data.calls.size() >= options.listedCalls) run.leftOut += 1;
+        if (chosen && run.data.calls.size() < options.listedCalls) {
+            open.listed = true;
             const ReplayFrame *mark = step == StepResult::Frame ? &frame : nullptr;
             run.data.calls.push_back({call.index, call.frame, slot,
                                       CallWithData(replay.reader, call.call), nanoseconds,
@@ -274,13 +291,12 @@ int RunReport(int argc, char **argv) {
                             frame.pixels, frame.width, frame.height))
             run.written = false;
         run.data.frames.push_back(open);
-        const bool listNext = open.listed && run.data.calls.size() < options.listedCalls;
-        if (open.listed && !listNext)
-            run.data.notes.push_back("Calls are listed up to frame " + std::to_string(call.frame) +
-                                     " (call " + std::to_string(call.index) + "): --max-calls " +
-                                     std::to_string(options.listedCalls) + " lists more.");
-        open = NewFrame(kinds, call.index + 1, listNext);
+        open = NewFrame(kinds, call.index + 1);
     }
+    if (run.leftOut > 0)
+        run.data.notes.push_back("The first " + std::to_string(options.listedCalls) +
+                                 " calls chosen are listed, " + std::to_string(run.leftOut) +
+                                 " more are not: --max-calls N lists more.");
     if (run.capped)
         run.data.notes.push_back("Pictures were made for the first " +
                                  std::to_string(options.snapshots) +

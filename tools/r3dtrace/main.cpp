@@ -25,7 +25,8 @@ const Command kCommands[] = {
     {"state", r3dtrace::RunState, "state FILE --call N [LIMITS]"},
     {"diff-state", r3dtrace::RunDiffState, "diff-state A B --call N [LIMITS]"},
     {"report", r3dtrace::RunReport,
-     "report FILE --output DIR [--max-snapshots N] [--max-calls N] [LIMITS]"},
+     "report FILE --output DIR [--calls A-B] [--frames A-B] [--max-snapshots N] [--max-calls N] "
+     "[LIMITS]"},
     {"bench", r3dtrace::RunBench,
      "bench FILE [--repeat N] [--tolerance T] [--summary] [LIMITS]   (needs OSMesa)"},
 };

@@ -20,6 +20,7 @@
 #include "command_output.h"
 #include "commands.h"
 #include "crafted_trace.h"
+#include "frame_marks.h"
 #include "platform/renderer/offscreen.h"
 #include "platform/trace/read_all.h"
 #include "platform/trace/trace_setting.h"
@@ -342,10 +343,16 @@ TEST_F(Inspector, DiffNamesTheElementAndFieldOfADataBlockThatDiffers) {
     }
 }
 
+// The page lists a call as [index,frame,kind,"text",...] in its data.
+bool Listed(const std::string &page, const tf::TraceCall &traced) {
+    return page.find("[" + std::to_string(traced.index) + "," + std::to_string(traced.frame) + "," +
+                     std::to_string(tf::CallSlot(traced.call.kind)) + ",\"") != std::string::npos;
+}
+
 TEST_F(Inspector, TheReportKeepsToItsCapsAndSaysSo) {
     const std::string out = folder + "/report";
     CommandOutput report = Run(r3dtrace::RunReport, {kEight, "--output", out, "--max-snapshots",
-                                                     "3", "--max-calls", "10"});
+                                                     "3", "--max-calls", "40"});
     ASSERT_EQ(report.status, 0) << report.out << report.err;
     size_t pictures = 0, thumbnails = 0;
     for (const auto &entry : std::filesystem::directory_iterator(out + "/snapshots"))
@@ -357,9 +364,40 @@ TEST_F(Inspector, TheReportKeepsToItsCapsAndSaysSo) {
     const std::string page = FileText(out + "/index.html");
     EXPECT_NE(page.find("Pictures were made for the first 3 calls that needed one"),
               std::string::npos);
-    EXPECT_NE(page.find("Calls are listed up to frame 0 "), std::string::npos);
-    // Only frame 0's calls are listed: none of frame 1's.
-    EXPECT_EQ(page.find("[" + std::to_string(eight.calls.back().index) + ","), std::string::npos);
+    EXPECT_NE(page.find("The first 40 calls chosen are listed, " +
+                        std::to_string(eight.calls.size() - 40) + " more are not"),
+              std::string::npos);
+    // Calls 0 to 39 alone are listed.
+    EXPECT_TRUE(Listed(page, eight.calls[39]));
+    EXPECT_FALSE(Listed(page, eight.calls[40]));
+}
+
+TEST_F(Inspector, TheReportListsTheCallsAndFramesChosen) {
+    // The host's frame 2 of the 8, from call 1000 on.
+    const tf::TraceCall *first = nullptr, *last = nullptr;
+    r3dtrace::FrameNumbering numbering;
+    for (const tf::TraceCall &traced : eight.calls) {
+        const r3dtrace::CallFrame where = r3dtrace::NumberCall(numbering, traced.call);
+        if (where.frame != 2 || traced.index < 1000) continue;
+        if (first == nullptr) first = &traced;
+        last = &traced;
+    }
+    ASSERT_NE(first, nullptr);
+    ASSERT_LT(first->index, last->index);
+    ASSERT_LT(last->index + 1, eight.calls.size());
+    const std::string out = folder + "/report";
+    CommandOutput report =
+        Run(r3dtrace::RunReport, {kEight, "--output", out, "--frames", "2", "--calls", "1000-"});
+    ASSERT_EQ(report.status, 0) << report.out << report.err;
+    const std::string page = FileText(out + "/index.html");
+    EXPECT_FALSE(Listed(page, *(first - 1)));
+    EXPECT_TRUE(Listed(page, *first));
+    EXPECT_TRUE(Listed(page, *last));
+    EXPECT_FALSE(Listed(page, *(last + 1)));
+    CommandOutput bad = Run(r3dtrace::RunReport, {kEight, "--output", out, "--frames", "5-2"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--frames wants A-B, A-, -B or N, got 5-2"), std::string::npos)
+        << bad.err;
 }
 
 // A trace whose first context is too large for the replay's limits.
