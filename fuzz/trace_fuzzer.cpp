@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
 #include "call_text.h"
 #include "data_decode.h"
@@ -41,13 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             if (blob.size > 0) sum += blob.bytes[0] + blob.bytes[blob.size - 1];
             int64_t expected = tf::ExpectedDataBytes(call.call, i);
             if (blob.size > 0 && expected != static_cast<int64_t>(blob.size)) __builtin_trap();
-            // A big block's text is big: only its first part, whole and cut.
+            // A big block's text is big: only its first part, whole, one
+            // byte short and halved,
+            // each copied to a heap block of its own size, so that a read
+            // past it is the sanitizer's (in the file, the next record's
+            // bytes lie right behind it).
             constexpr size_t kDecoded = 1u << 16;
             const size_t shown = blob.size < kDecoded ? blob.size : kDecoded;
-            for (size_t size : {shown, shown / 2 + shown % 3}) {
+            for (size_t size : {shown, shown - (shown > 0), shown / 2}) {
+                const std::vector<uint8_t> alone(blob.bytes, blob.bytes + size);
                 text.clear();
                 r3dtrace::DecodeData(call.call, i, call.call.values[i],
-                                     tf::BlobView{blob.bytes, size}, text);
+                                     tf::BlobView{alone.data(), alone.size()}, text);
                 sum += text.size();
             }
         }
