@@ -3,10 +3,10 @@
 
 namespace r3dtrace {
 
-bool ParseSelection(const CommandSpec &spec, const ParsedOptions &parsed,
+bool ParseSelection(const CommandInfo &info, const ParsedOptions &parsed,
                     CallSelection *selection) {
-    return RangeOption(spec, parsed, "--calls", UINT64_MAX, &selection->calls) &&
-           RangeOption(spec, parsed, "--frames", UINT32_MAX, &selection->frames);
+    return RangeOption(info, parsed, "--calls", UINT64_MAX, &selection->calls) &&
+           RangeOption(info, parsed, "--frames", UINT32_MAX, &selection->frames);
 }
 
 } // namespace r3dtrace

@@ -15,9 +15,9 @@ struct CallSelection {
     Range frames;
 };
 
-// The spec's --calls and --frames (either may be missing from it); false
+// The command's --calls and --frames (either may be missing from it); false
 // after a line naming the malformed one.
-bool ParseSelection(const CommandSpec &spec, const ParsedOptions &parsed, CallSelection *selection);
+bool ParseSelection(const CommandInfo &info, const ParsedOptions &parsed, CallSelection *selection);
 inline bool Selected(const CallSelection &selection, uint64_t index, const CallFrame &frame) {
     return selection.calls.Holds(index) && selection.frames.Holds(frame.frame);
 }

@@ -44,14 +44,14 @@ void PrintData(const tf::TraceReader &reader, const tf::TraceCall &call, std::se
 
 int RunDump(int argc, char **argv) {
     ParsedOptions options;
-    switch (ParseOptions(kDumpSpec, argc, argv, &options)) {
-    case ParseResult::Help: PrintCommandHelp(kDumpSpec, stdout); return kExitSame;
+    switch (ParseOptions(kDumpCommand, argc, argv, &options)) {
+    case ParseResult::Help: PrintCommandHelp(kDumpCommand, stdout); return kExitSame;
     case ParseResult::Bad: return kExitBad;
     case ParseResult::Ok: break;
     }
     CallSelection selection;
-    if (!ParseSelection(kDumpSpec, options, &selection)) return kExitBad;
-    const bool data = OptionValue(kDumpSpec, options, "--data") != nullptr;
+    if (!ParseSelection(kDumpCommand, options, &selection)) return kExitBad;
+    const bool data = OptionValue(kDumpCommand, options, "--data") != nullptr;
     const char *path = options.operands[0];
     std::vector<uint8_t> bytes;
     tf::TraceReader reader;

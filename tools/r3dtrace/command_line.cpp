@@ -23,15 +23,15 @@ bool AsksForHelp(int argc, char **argv) {
 } // namespace
 
 void PrintUsageLine(const char *name, const char *usage, FILE *out) {
-    if (const CommandSpec *spec = FindCommandSpec(name))
-        fprintf(out, "%s\n", CommandUsage(*spec).c_str());
+    if (const CommandInfo *info = FindCommandInfo(name))
+        fprintf(out, "%s\n", CommandUsage(*info).c_str());
     else
         fprintf(out, "r3dtrace %s\n", usage);
 }
 
 bool PrintHelpOf(const char *name, const char *usage, FILE *out) {
-    if (const CommandSpec *spec = FindCommandSpec(name)) {
-        PrintCommandHelp(*spec, out);
+    if (const CommandInfo *info = FindCommandInfo(name)) {
+        PrintCommandHelp(*info, out);
         return true;
     }
     if (usage == nullptr) return false;
@@ -40,20 +40,20 @@ bool PrintHelpOf(const char *name, const char *usage, FILE *out) {
 }
 
 int RunCommandLine(const char *name, CommandRun run, const char *usage, int argc, char **argv) {
-    const CommandSpec *spec = FindCommandSpec(name);
-    if (spec == nullptr) {
+    const CommandInfo *info = FindCommandInfo(name);
+    if (info == nullptr) {
         if (!AsksForHelp(argc, argv)) return run(argc, argv);
         PrintHelpOf(name, usage, stdout);
         return kExitSame;
     }
     ParsedOptions parsed;
-    switch (ParseOptions(*spec, argc, argv, &parsed)) {
-    case ParseResult::Help: PrintCommandHelp(*spec, stdout); return kExitSame;
+    switch (ParseOptions(*info, argc, argv, &parsed)) {
+    case ParseResult::Help: PrintCommandHelp(*info, stdout); return kExitSame;
     case ParseResult::Bad: return kExitBad;
     case ParseResult::Ok: break;
     }
     // The commands reading their own arguments take "--name value" only.
-    std::vector<std::string> split = SplitOptionValues(*spec, argc, argv);
+    std::vector<std::string> split = SplitOptionValues(*info, argc, argv);
     std::vector<char *> arguments;
     for (std::string &argument : split)
         arguments.push_back(argument.data());

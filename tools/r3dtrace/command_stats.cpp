@@ -79,13 +79,13 @@ void Print(const char *label, const FrameStats &stats) {
 
 int RunStats(int argc, char **argv) {
     ParsedOptions options;
-    switch (ParseOptions(kStatsSpec, argc, argv, &options)) {
-    case ParseResult::Help: PrintCommandHelp(kStatsSpec, stdout); return kExitSame;
+    switch (ParseOptions(kStatsCommand, argc, argv, &options)) {
+    case ParseResult::Help: PrintCommandHelp(kStatsCommand, stdout); return kExitSame;
     case ParseResult::Bad: return kExitBad;
     case ParseResult::Ok: break;
     }
     CallSelection selection;
-    if (!ParseSelection(kStatsSpec, options, &selection)) return kExitBad;
+    if (!ParseSelection(kStatsCommand, options, &selection)) return kExitBad;
     const char *path = options.operands[0];
     std::vector<uint8_t> bytes;
     tf::TraceReader reader;

@@ -11,11 +11,11 @@ bool IsHelp(const char *argument) {
 }
 
 // The option argument names, without a value glued on with '='; -1 when
-// the spec lacks it.
-int FindOption(const CommandSpec &spec, const char *argument, size_t nameLength) {
-    for (size_t i = 0; i < spec.optionCount; ++i)
-        if (strlen(spec.options[i].name) == nameLength &&
-            strncmp(spec.options[i].name, argument, nameLength) == 0)
+// the info lacks it.
+int FindOption(const CommandInfo &info, const char *argument, size_t nameLength) {
+    for (size_t i = 0; i < info.optionCount; ++i)
+        if (strlen(info.options[i].name) == nameLength &&
+            strncmp(info.options[i].name, argument, nameLength) == 0)
             return static_cast<int>(i);
     return -1;
 }
@@ -38,7 +38,7 @@ bool ParseNumber(const char *begin, const char *end, uint64_t *value) {
 
 } // namespace
 
-ParseResult ParseOptions(const CommandSpec &spec, int argc, char **argv, ParsedOptions *parsed) {
+ParseResult ParseOptions(const CommandInfo &info, int argc, char **argv, ParsedOptions *parsed) {
     *parsed = ParsedOptions{};
     // Help asked for anywhere is given, whatever else the line holds.
     for (int i = 0; i < argc && strcmp(argv[i], "--") != 0; ++i)
@@ -51,9 +51,9 @@ ParseResult ParseOptions(const CommandSpec &spec, int argc, char **argv, ParsedO
             continue;
         }
         if (optionsEnded || !IsOption(argument)) {
-            if (static_cast<int>(parsed->operands.size()) >= spec.maxOperands) {
-                fprintf(stderr, "r3dtrace %s: unexpected argument %s (usage: %s)\n", spec.name,
-                        argument, CommandUsage(spec).c_str());
+            if (static_cast<int>(parsed->operands.size()) >= info.maxOperands) {
+                fprintf(stderr, "r3dtrace %s: unexpected argument %s (usage: %s)\n", info.name,
+                        argument, CommandUsage(info).c_str());
                 return ParseResult::Bad;
             }
             parsed->operands.push_back(argument);
@@ -62,16 +62,16 @@ ParseResult ParseOptions(const CommandSpec &spec, int argc, char **argv, ParsedO
         const char *equals = strchr(argument, '=');
         const size_t nameLength =
             equals != nullptr ? static_cast<size_t>(equals - argument) : strlen(argument);
-        const int found = FindOption(spec, argument, nameLength);
+        const int found = FindOption(info, argument, nameLength);
         if (found < 0) {
             fprintf(stderr, "r3dtrace %s: unknown option %.*s (r3dtrace help %s lists them)\n",
-                    spec.name, static_cast<int>(nameLength), argument, spec.name);
+                    info.name, static_cast<int>(nameLength), argument, info.name);
             return ParseResult::Bad;
         }
-        const OptionSpec &option = spec.options[found];
+        const OptionInfo &option = info.options[found];
         if (option.value == nullptr) {
             if (equals != nullptr) {
-                fprintf(stderr, "r3dtrace %s: %s takes no value, got %s\n", spec.name, option.name,
+                fprintf(stderr, "r3dtrace %s: %s takes no value, got %s\n", info.name, option.name,
                         argument);
                 return ParseResult::Bad;
             }
@@ -81,31 +81,31 @@ ParseResult ParseOptions(const CommandSpec &spec, int argc, char **argv, ParsedO
         } else if (i + 1 < argc) {
             parsed->values[found] = argv[++i];
         } else {
-            fprintf(stderr, "r3dtrace %s: %s wants a value (%s %s)\n", spec.name, option.name,
+            fprintf(stderr, "r3dtrace %s: %s wants a value (%s %s)\n", info.name, option.name,
                     option.name, option.value);
             return ParseResult::Bad;
         }
     }
-    for (size_t i = 0; i < spec.optionCount; ++i)
-        if (spec.options[i].required && parsed->values[i] == nullptr) {
-            fprintf(stderr, "r3dtrace %s: wants %s %s (usage: %s)\n", spec.name,
-                    spec.options[i].name, spec.options[i].value, CommandUsage(spec).c_str());
+    for (size_t i = 0; i < info.optionCount; ++i)
+        if (info.options[i].required && parsed->values[i] == nullptr) {
+            fprintf(stderr, "r3dtrace %s: wants %s %s (usage: %s)\n", info.name,
+                    info.options[i].name, info.options[i].value, CommandUsage(info).c_str());
             return ParseResult::Bad;
         }
-    if (static_cast<int>(parsed->operands.size()) < spec.minOperands) {
-        fprintf(stderr, "r3dtrace %s: wants %s (usage: %s)\n", spec.name, spec.operands,
-                CommandUsage(spec).c_str());
+    if (static_cast<int>(parsed->operands.size()) < info.minOperands) {
+        fprintf(stderr, "r3dtrace %s: wants %s (usage: %s)\n", info.name, info.operands,
+                CommandUsage(info).c_str());
         return ParseResult::Bad;
     }
     return ParseResult::Ok;
 }
 
-const char *OptionValue(const CommandSpec &spec, const ParsedOptions &parsed, const char *name) {
-    const int found = FindOption(spec, name, strlen(name));
+const char *OptionValue(const CommandInfo &info, const ParsedOptions &parsed, const char *name) {
+    const int found = FindOption(info, name, strlen(name));
     return found < 0 ? nullptr : parsed.values[found];
 }
 
-std::vector<std::string> SplitOptionValues(const CommandSpec &spec, int argc, char **argv) {
+std::vector<std::string> SplitOptionValues(const CommandInfo &info, int argc, char **argv) {
     std::vector<std::string> split;
     bool optionsEnded = false;
     for (int i = 0; i < argc; ++i) {
@@ -113,7 +113,7 @@ std::vector<std::string> SplitOptionValues(const CommandSpec &spec, int argc, ch
         if (strcmp(argument, "--") == 0) optionsEnded = true;
         const char *equals = optionsEnded || !IsOption(argument) ? nullptr : strchr(argument, '=');
         if (equals != nullptr &&
-            FindOption(spec, argument, static_cast<size_t>(equals - argument)) >= 0) {
+            FindOption(info, argument, static_cast<size_t>(equals - argument)) >= 0) {
             split.emplace_back(argument, static_cast<size_t>(equals - argument));
             split.emplace_back(equals + 1);
         } else {
@@ -123,13 +123,13 @@ std::vector<std::string> SplitOptionValues(const CommandSpec &spec, int argc, ch
     return split;
 }
 
-std::string CommandUsage(const CommandSpec &spec) {
+std::string CommandUsage(const CommandInfo &info) {
     std::string usage = "r3dtrace ";
-    usage += spec.name;
+    usage += info.name;
     usage += ' ';
-    usage += spec.operands;
-    for (size_t i = 0; i < spec.optionCount; ++i) {
-        const OptionSpec &option = spec.options[i];
+    usage += info.operands;
+    for (size_t i = 0; i < info.optionCount; ++i) {
+        const OptionInfo &option = info.options[i];
         usage += option.required ? " " : " [";
         usage += option.name;
         if (option.value != nullptr) {
@@ -141,11 +141,11 @@ std::string CommandUsage(const CommandSpec &spec) {
     return usage;
 }
 
-void PrintCommandHelp(const CommandSpec &spec, FILE *out) {
-    fprintf(out, "usage: %s\n%s\n", CommandUsage(spec).c_str(), spec.summary);
-    if (spec.optionCount > 0) fprintf(out, "options:\n");
-    for (size_t i = 0; i < spec.optionCount; ++i) {
-        const OptionSpec &option = spec.options[i];
+void PrintCommandHelp(const CommandInfo &info, FILE *out) {
+    fprintf(out, "usage: %s\n%s\n", CommandUsage(info).c_str(), info.summary);
+    if (info.optionCount > 0) fprintf(out, "options:\n");
+    for (size_t i = 0; i < info.optionCount; ++i) {
+        const OptionInfo &option = info.options[i];
         std::string left = option.name;
         if (option.value != nullptr) {
             left += ' ';
@@ -154,7 +154,7 @@ void PrintCommandHelp(const CommandSpec &spec, FILE *out) {
         fprintf(out, "  %-18s %s\n", left.c_str(), option.help);
     }
     fprintf(out, "  %-18s %s\n", "-h, --help", "this text");
-    if (spec.moreHelp != nullptr) spec.moreHelp(out);
+    if (info.moreHelp != nullptr) info.moreHelp(out);
 }
 
 bool ParseRange(const char *text, uint64_t limit, Range *range) {
@@ -176,16 +176,16 @@ bool ParseRange(const char *text, uint64_t limit, Range *range) {
     return true;
 }
 
-bool RangeOption(const CommandSpec &spec, const ParsedOptions &parsed, const char *name,
+bool RangeOption(const CommandInfo &info, const ParsedOptions &parsed, const char *name,
                  uint64_t limit, Range *range) {
     *range = Range{0, limit};
-    const char *text = OptionValue(spec, parsed, name);
+    const char *text = OptionValue(info, parsed, name);
     if (text == nullptr) return true;
     if (ParseRange(text, limit, range)) return true;
     fprintf(stderr,
             "r3dtrace %s: %s wants A-B, A-, -B or N, got %s (whole numbers up to %llu, A "
             "not after B)\n",
-            spec.name, name, text, static_cast<unsigned long long>(limit));
+            info.name, name, text, static_cast<unsigned long long>(limit));
     return false;
 }
 

@@ -16,19 +16,19 @@
 
 namespace r3dtrace {
 
-struct OptionSpec {
+struct OptionInfo {
     const char *name;  // "--frames"
     const char *value; // what it takes ("A-B"), null for a flag
     const char *help;  // one line
     bool required = false;
 };
 
-struct CommandSpec {
+struct CommandInfo {
     const char *name;     // "dump"
     const char *operands; // "FILE"
     int minOperands, maxOperands;
     const char *summary; // what the command does, one line
-    const OptionSpec *options;
+    const OptionInfo *options;
     size_t optionCount;
     void (*moreHelp)(FILE *out); // printed after the options; may be null
 };
@@ -37,27 +37,27 @@ constexpr size_t kMaxOptions = 16;
 
 struct ParsedOptions {
     std::vector<const char *> operands;
-    const char *values[kMaxOptions] = {}; // by place in the spec; "" for a given flag
+    const char *values[kMaxOptions] = {}; // by place among the options; "" for a given flag
 };
 
 enum class ParseResult { Ok, Help, Bad };
 
 // Bad after the line on standard error; Help without printing it.
-ParseResult ParseOptions(const CommandSpec &spec, int argc, char **argv, ParsedOptions *parsed);
-// The value of an option the spec holds; null when it was not given.
-const char *OptionValue(const CommandSpec &spec, const ParsedOptions &parsed, const char *name);
+ParseResult ParseOptions(const CommandInfo &info, int argc, char **argv, ParsedOptions *parsed);
+// The value of one of the command's options; null when it was not given.
+const char *OptionValue(const CommandInfo &info, const ParsedOptions &parsed, const char *name);
 // For the commands still reading their own argv: "--name=value" split in
 // two, so that they see the form they read.
-std::vector<std::string> SplitOptionValues(const CommandSpec &spec, int argc, char **argv);
-void PrintCommandHelp(const CommandSpec &spec, FILE *out);
+std::vector<std::string> SplitOptionValues(const CommandInfo &info, int argc, char **argv);
+void PrintCommandHelp(const CommandInfo &info, FILE *out);
 // "r3dtrace dump FILE [--data] [--calls A-B] [--frames A-B]"
-std::string CommandUsage(const CommandSpec &spec);
+std::string CommandUsage(const CommandInfo &info);
 
 // The commands' descriptions (command_options.cpp); null for a name that
 // is none.
-const CommandSpec *FindCommandSpec(const char *name);
-extern const CommandSpec kDumpSpec, kStatsSpec, kReplaySpec, kDiffSpec, kStateSpec, kDiffStateSpec,
-    kReportSpec, kBenchSpec;
+const CommandInfo *FindCommandInfo(const char *name);
+extern const CommandInfo kDumpCommand, kStatsCommand, kReplayCommand, kDiffCommand, kStateCommand,
+    kDiffStateCommand, kReportCommand, kBenchCommand;
 
 // An inclusive range of call indices or frame numbers: "A-B", "A-" (to the
 // end), "-B" (from the start), "N" (that one).
@@ -71,7 +71,7 @@ bool ParseRange(const char *text, uint64_t limit, Range *range);
 // The option's range, or the whole when it was not given; false after a line
 // naming the option and its value ("r3dtrace dump: --frames wants A-B, A-,
 // -B or N, got 5-2").
-bool RangeOption(const CommandSpec &spec, const ParsedOptions &parsed, const char *name,
+bool RangeOption(const CommandInfo &info, const ParsedOptions &parsed, const char *name,
                  uint64_t limit, Range *range);
 
 } // namespace r3dtrace

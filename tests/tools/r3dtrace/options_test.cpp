@@ -49,12 +49,12 @@ TEST(Options, RangesInEachFormAndEveryMalformedOneRefused) {
     }
 }
 
-const r3dtrace::OptionSpec kOptions[] = {
+const r3dtrace::OptionInfo kOptions[] = {
     {"--flag", nullptr, "a flag"},
     {"--value", "N", "a value"},
     {"--needed", "DIR", "a value that must be given", true},
 };
-const r3dtrace::CommandSpec kSpec = {"try", "A [B]", 1, 2, "a command", kOptions, 3, nullptr};
+const r3dtrace::CommandInfo kTry = {"try", "A [B]", 1, 2, "a command", kOptions, 3, nullptr};
 
 // The parse of arguments, which stay alive as long as it: the parse points
 // into them.
@@ -63,8 +63,7 @@ struct Parsed {
         std::vector<char *> argv;
         for (std::string &argument : arguments)
             argv.push_back(argument.data());
-        result =
-            r3dtrace::ParseOptions(kSpec, static_cast<int>(argv.size()), argv.data(), &options);
+        result = r3dtrace::ParseOptions(kTry, static_cast<int>(argv.size()), argv.data(), &options);
     }
     std::vector<std::string> arguments;
     ParseResult result;
@@ -143,8 +142,8 @@ TEST(Options, OptionsAndOperandsAsACommandLineGivesThem) {
         ASSERT_EQ(parsed.options.operands.size(), c.operands.size());
         for (size_t i = 0; i < c.operands.size(); ++i)
             EXPECT_EQ(parsed.options.operands[i], c.operands[i]);
-        const char *flag = r3dtrace::OptionValue(kSpec, parsed.options, "--flag");
-        const char *value = r3dtrace::OptionValue(kSpec, parsed.options, "--value");
+        const char *flag = r3dtrace::OptionValue(kTry, parsed.options, "--flag");
+        const char *value = r3dtrace::OptionValue(kTry, parsed.options, "--value");
         EXPECT_EQ(flag == nullptr, c.flag == nullptr);
         EXPECT_EQ(value == nullptr ? std::string("(none)") : std::string(value),
                   c.value == nullptr ? std::string("(none)") : std::string(c.value));
@@ -157,22 +156,21 @@ TEST(Options, ValuesAfterEqualsAreSplitForTheCommandsReadingTheirOwn) {
     std::vector<char *> argv;
     for (std::string &argument : arguments)
         argv.push_back(argument.data());
-    EXPECT_EQ(r3dtrace::SplitOptionValues(kSpec, static_cast<int>(argv.size()), argv.data()),
+    EXPECT_EQ(r3dtrace::SplitOptionValues(kTry, static_cast<int>(argv.size()), argv.data()),
               (std::vector<std::string>{"a", "--value", "3", "--other=4", "--", "--value=5"}));
 }
 
 TEST(Options, EveryCommandsUsageNamesItsOptionsAndTheRequiredOnesPlain) {
-    EXPECT_EQ(r3dtrace::CommandUsage(kSpec),
-              "r3dtrace try A [B] [--flag] [--value N] --needed DIR");
+    EXPECT_EQ(r3dtrace::CommandUsage(kTry), "r3dtrace try A [B] [--flag] [--value N] --needed DIR");
     for (const char *name :
          {"dump", "stats", "replay", "diff", "state", "diff-state", "report", "bench"}) {
         SCOPED_TRACE(name);
-        const r3dtrace::CommandSpec *spec = r3dtrace::FindCommandSpec(name);
-        ASSERT_NE(spec, nullptr);
-        EXPECT_EQ(r3dtrace::CommandUsage(*spec).rfind(std::string("r3dtrace ") + name + " ", 0),
+        const r3dtrace::CommandInfo *info = r3dtrace::FindCommandInfo(name);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(r3dtrace::CommandUsage(*info).rfind(std::string("r3dtrace ") + name + " ", 0),
                   0u);
     }
-    EXPECT_EQ(r3dtrace::FindCommandSpec("bogus"), nullptr);
+    EXPECT_EQ(r3dtrace::FindCommandInfo("bogus"), nullptr);
 }
 
 } // namespace
