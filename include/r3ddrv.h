@@ -19,6 +19,15 @@
 extern "C" {
 #endif
 
+/* The C calling convention, pinned on 32-bit Windows so that a host
+ * compiled with another default (stdcall: /Gz, -mrtd) still calls every
+ * export and slot as they are built; empty elsewhere. */
+#if defined(_WIN32) && (defined(__i386__) || defined(_M_IX86))
+#define R3DDRV_CALL __cdecl
+#else
+#define R3DDRV_CALL
+#endif
+
 /* ------------------------------------------------------------- values */
 
 /* A position in channel pixels. */
@@ -111,96 +120,100 @@ typedef struct ImageAttributes ImageAttributes;
 /* Always named struct Polygon: windows.h declares a function Polygon. */
 struct Polygon;
 
-typedef void (*EmptySlot)(void);
+/* Kept by hand: the formatter would write "int32_t(R3DDRV_CALL *slot)". */
+/* clang-format off */
+typedef void (R3DDRV_CALL *EmptySlot)(void);
 
 /* ------------------------------------------------------ operation tables */
 
 /* The 23 channel operations, in slot order, written by OpenChannel. */
 typedef struct ChannelOps {
     /* 0: releases everything the channel holds, as CloseChannel */
-    int32_t (*CloseChannel)(Channel *channel);
+    int32_t (R3DDRV_CALL *CloseChannel)(Channel *channel);
     /* 1: the loaded image's (else texture's) size; 0, or 22 when none */
-    int32_t (*GetImageSize)(Channel *channel, int32_t id, int32_t *width, int32_t *height);
+    int32_t (R3DDRV_CALL *GetImageSize)(Channel *channel, int32_t id, int32_t *width,
+                                        int32_t *height);
     /* 2: does nothing; 0 */
-    int32_t (*NoOp2)(Channel *channel);
+    int32_t (R3DDRV_CALL *NoOp2)(Channel *channel);
     /* 3: a line in the text colour */
-    int32_t (*DrawLine)(Channel *channel, const Point2 *from, const Point2 *to);
+    int32_t (R3DDRV_CALL *DrawLine)(Channel *channel, const Point2 *from, const Point2 *to);
     /* 4: loads an image file of kind ImageKind*; 0, 1, 16, or the loader's code */
-    int32_t (*LoadImage)(Channel *channel, int32_t id, const char **nameRef,
-                         const ImageAttributes *attributes, int32_t kind);
+    int32_t (R3DDRV_CALL *LoadImage)(Channel *channel, int32_t id, const char **nameRef,
+                                     const ImageAttributes *attributes, int32_t kind);
     /* 5: loads a BDF font under an id; 0, 1, 16 */
-    int32_t (*LoadFont)(Channel *channel, int32_t id, const char *name);
+    int32_t (R3DDRV_CALL *LoadFont)(Channel *channel, int32_t id, const char *name);
     /* 6, 7: the cursor position, absolute and relative */
-    int32_t (*SetCursorPosition)(Channel *channel, const Point2 *position);
-    int32_t (*MoveCursor)(Channel *channel, int32_t dx, int32_t dy);
+    int32_t (R3DDRV_CALL *SetCursorPosition)(Channel *channel, const Point2 *position);
+    int32_t (R3DDRV_CALL *MoveCursor)(Channel *channel, int32_t dx, int32_t dy);
     /* 8: fills the viewport's slots; its channel field set by the host; 0, 1 */
-    int32_t (*CreateViewport)(Viewport *viewport);
+    int32_t (R3DDRV_CALL *CreateViewport)(Viewport *viewport);
     /* 9, 10: a filled polygon and a rectangle outline in the text colour */
-    int32_t (*DrawPolygon2D)(Channel *channel, int32_t count, const Point2 *points);
-    int32_t (*DrawRectangle)(Channel *channel, const Point2 *a, const Point2 *b);
+    int32_t (R3DDRV_CALL *DrawPolygon2D)(Channel *channel, int32_t count, const Point2 *points);
+    int32_t (R3DDRV_CALL *DrawRectangle)(Channel *channel, const Point2 *a, const Point2 *b);
     /* 11: realises the window's palette again; 0 */
-    int32_t (*SelectChannelPalette)(Channel *channel);
+    int32_t (R3DDRV_CALL *SelectChannelPalette)(Channel *channel);
     /* 12, 13: text drawn over its background or not; the two text colours */
-    int32_t (*SetTextTransparent)(Channel *channel, int32_t flag);
-    int32_t (*SetTextColours)(Channel *channel, const ColourRGB *text,
-                              const ColourRGB *background);
+    int32_t (R3DDRV_CALL *SetTextTransparent)(Channel *channel, int32_t flag);
+    int32_t (R3DDRV_CALL *SetTextColours)(Channel *channel, const ColourRGB *text,
+                                          const ColourRGB *background);
     /* 14: shape, size and colour of the cursor (a null colour keeps it) */
-    int32_t (*SetCursorStyle)(Channel *channel, int32_t shape, int32_t size,
-                              const ColourRGB *colour);
+    int32_t (R3DDRV_CALL *SetCursorStyle)(Channel *channel, int32_t shape, int32_t size,
+                                          const ColourRGB *colour);
     /* 15: selects a loaded font; nonzero when one is selected */
-    int32_t (*SelectFont)(Channel *channel, int32_t id);
+    int32_t (R3DDRV_CALL *SelectFont)(Channel *channel, int32_t id);
     /* 16: new attributes for a loaded texture; 0 */
-    int32_t (*SetImageAttributes)(Channel *channel, int32_t id,
-                                  const ImageAttributes *attributes);
+    int32_t (R3DDRV_CALL *SetImageAttributes)(Channel *channel, int32_t id,
+                                              const ImageAttributes *attributes);
     /* 17: BufferMode*: a new rendering context when the mode changes; 0, or
      * 11 when none could be made (the channel then draws nothing until a
      * later SetBufferMode succeeds) */
-    int32_t (*SetBufferMode)(Channel *channel, int32_t mode);
+    int32_t (R3DDRV_CALL *SetBufferMode)(Channel *channel, int32_t mode);
     /* 18: does nothing; 0 */
-    int32_t (*NoOp18)(Channel *channel);
+    int32_t (R3DDRV_CALL *NoOp18)(Channel *channel);
     /* 19: shows or hides the cursor */
-    int32_t (*SetCursorVisible)(Channel *channel, int32_t flag);
+    int32_t (R3DDRV_CALL *SetCursorVisible)(Channel *channel, int32_t flag);
     /* 20: draws the cursor and shows the frame; 0 */
-    int32_t (*Present)(Channel *channel);
+    int32_t (R3DDRV_CALL *Present)(Channel *channel);
     /* 21: text in the selected font, top-left at the position */
-    int32_t (*DrawString)(Channel *channel, const Point2 *position, const char *text);
+    int32_t (R3DDRV_CALL *DrawString)(Channel *channel, const Point2 *position, const char *text);
     /* 22: releases the image and the texture of an id */
-    int32_t (*UnloadImage)(Channel *channel, int32_t id);
+    int32_t (R3DDRV_CALL *UnloadImage)(Channel *channel, int32_t id);
 } ChannelOps;
 
 /* The 19 viewport slots, written by CreateViewport. Slots 0 and 10 are
  * filled by SetRenderMode and must not be called before it. */
 typedef struct ViewportOps {
     /* 0: a point marker; the last primitive's result */
-    int32_t (*DrawPoint)(Viewport *viewport, const MarkerPoint *point);
+    int32_t (R3DDRV_CALL *DrawPoint)(Viewport *viewport, const MarkerPoint *point);
     /* 1, 2: clear colour and/or depth, then draw the background image; 0 */
-    int32_t (*Clear)(Viewport *viewport, int32_t colourFlag, int32_t depthFlag);
-    int32_t (*ClearAlt)(Viewport *viewport, int32_t colourFlag, int32_t depthFlag);
+    int32_t (R3DDRV_CALL *Clear)(Viewport *viewport, int32_t colourFlag, int32_t depthFlag);
+    int32_t (R3DDRV_CALL *ClearAlt)(Viewport *viewport, int32_t colourFlag, int32_t depthFlag);
     EmptySlot slot3;
     /* 4: releases the viewport's state and registration; 0 */
-    int32_t (*DestroyViewport)(Viewport *viewport);
+    int32_t (R3DDRV_CALL *DestroyViewport)(Viewport *viewport);
     EmptySlot slot5;
     /* 6: chooses the drawing routines; returns the mode word */
-    int32_t (*SetRenderMode)(Viewport *viewport, int32_t mode);
+    int32_t (R3DDRV_CALL *SetRenderMode)(Viewport *viewport, int32_t mode);
     EmptySlot slot7;
     /* 8: copies the frame being drawn into the host's ImageDesc; 0, 1, 19.
      * The pixel and palette blocks are the host's to MMfree. */
-    int32_t (*ReadFrame)(Viewport *viewport, ImageDesc *image);
+    int32_t (R3DDRV_CALL *ReadFrame)(Viewport *viewport, ImageDesc *image);
     EmptySlot slot9;
     /* 10: one polygon; the primitive's result */
-    int32_t (*DrawPolygon)(Viewport *viewport, const struct Polygon *polygon);
+    int32_t (R3DDRV_CALL *DrawPolygon)(Viewport *viewport, const struct Polygon *polygon);
     EmptySlot slot11;
     EmptySlot slot12;
     /* 13 to 16: the background image: on or off, colour, image id, angles */
-    int32_t (*EnableBackgroundImage)(Viewport *viewport, int32_t enable);
-    int32_t (*SetBackgroundColour)(Viewport *viewport, const ColourRGB *colour);
-    int32_t (*SetBackgroundImage)(Viewport *viewport, int32_t id);
-    int32_t (*ScrollBackground)(Viewport *viewport, float firstAngle, float secondAngle,
-                                float unused);
+    int32_t (R3DDRV_CALL *EnableBackgroundImage)(Viewport *viewport, int32_t enable);
+    int32_t (R3DDRV_CALL *SetBackgroundColour)(Viewport *viewport, const ColourRGB *colour);
+    int32_t (R3DDRV_CALL *SetBackgroundImage)(Viewport *viewport, int32_t id);
+    int32_t (R3DDRV_CALL *ScrollBackground)(Viewport *viewport, float firstAngle, float secondAngle,
+                                            float unused);
     /* 17, 18: the viewport rectangle in channel pixels; 0 */
-    int32_t (*SetViewportOrigin)(Viewport *viewport, int32_t x, int32_t y);
-    int32_t (*SetViewportSize)(Viewport *viewport, int32_t width, int32_t height);
+    int32_t (R3DDRV_CALL *SetViewportOrigin)(Viewport *viewport, int32_t x, int32_t y);
+    int32_t (R3DDRV_CALL *SetViewportSize)(Viewport *viewport, int32_t width, int32_t height);
 } ViewportOps;
+/* clang-format on */
 
 /* --------------------------------------------------------- host records */
 
@@ -356,13 +369,16 @@ struct ImageAttributes {
 #endif
 
 /* The three functions a host finds by name. */
-R3DDRV_API int32_t Description(DriverDescription *description);
-R3DDRV_API int32_t OpenChannel(Channel *channel, const OpenParams *params);
-R3DDRV_API int32_t CloseChannel(Channel *channel);
+R3DDRV_API int32_t R3DDRV_CALL Description(DriverDescription *description);
+R3DDRV_API int32_t R3DDRV_CALL OpenChannel(Channel *channel, const OpenParams *params);
+R3DDRV_API int32_t R3DDRV_CALL CloseChannel(Channel *channel);
 
-typedef int32_t (*DescriptionFunction)(DriverDescription *description);
-typedef int32_t (*OpenChannelFunction)(Channel *channel, const OpenParams *params);
-typedef int32_t (*CloseChannelFunction)(Channel *channel);
+/* Kept by hand: the formatter would write "int32_t(R3DDRV_CALL *slot)". */
+/* clang-format off */
+typedef int32_t (R3DDRV_CALL *DescriptionFunction)(DriverDescription *description);
+typedef int32_t (R3DDRV_CALL *OpenChannelFunction)(Channel *channel, const OpenParams *params);
+typedef int32_t (R3DDRV_CALL *CloseChannelFunction)(Channel *channel);
+/* clang-format on */
 
 /* ------------------------------------------------- the 32-bit layout */
 
@@ -376,7 +392,7 @@ typedef int32_t (*CloseChannelFunction)(Channel *channel);
 #else
 #define R3DDRV_ASSERT_NAME(line) r3ddrvLayoutCheck##line
 #define R3DDRV_ASSERT_LINE(line) R3DDRV_ASSERT_NAME(line)
-#define R3DDRV_STATIC_ASSERT(condition, text) \
+#define R3DDRV_STATIC_ASSERT(condition, text)                                                      \
     typedef char R3DDRV_ASSERT_LINE(__LINE__)[(condition) ? 1 : -1]
 #endif
 
@@ -386,7 +402,7 @@ R3DDRV_STATIC_ASSERT(sizeof(ViewportOps) == ViewportOpsSlotCount * sizeof(void (
                      "19 viewport slots");
 
 #if UINTPTR_MAX == 0xFFFFFFFFu
-#define R3DDRV_AT(record, field, offset) \
+#define R3DDRV_AT(record, field, offset)                                                           \
     R3DDRV_STATIC_ASSERT(offsetof(record, field) == (offset), #record "." #field " at " #offset)
 R3DDRV_AT(Point2, x, 0);
 R3DDRV_AT(Point2, y, 4);

@@ -26,6 +26,15 @@ extern "C" {
 #define R3D_API
 #endif
 
+/* The C calling convention, pinned on 32-bit Windows so that a caller
+ * compiled with another default (stdcall: /Gz, -mrtd) still calls every
+ * export and slot as they are built; empty elsewhere. */
+#if defined(_WIN32) && (defined(__i386__) || defined(_M_IX86))
+#define R3D_CALL __cdecl
+#else
+#define R3D_CALL
+#endif
+
 /* ------------------------------------------------------------- handles */
 
 /* The window system's device context (HDC on Windows and in winsys.h). */
@@ -180,61 +189,62 @@ typedef struct FrameBufferInfo { /* the fields the driver reads, in order */
  * R3dBufferOptionValue; the caller deletes it with R3dDeleteRC. 0 for no
  * window, a side above R3dMaxFrameSide, a bad option, a full table or no
  * memory. */
-R3D_API R3dContext R3dCreateRC(struct HDC__ *deviceContext, int32_t option);
+R3D_API R3dContext R3D_CALL R3dCreateRC(struct HDC__ *deviceContext, int32_t option);
 /* Draws what the context has queued, then frees it and its buffers; its
  * handle then names nothing. */
-R3D_API int32_t R3dDeleteRC(R3dContext context);
+R3D_API int32_t R3D_CALL R3dDeleteRC(R3dContext context);
 /* Sets one R3dStateCode to value; R3dErrorArgument for an unknown code or a
  * value outside its enumeration, R3dErrorTexture for an unknown texture. */
-R3D_API int32_t R3dSetState(R3dContext context, uint16_t code, uint32_t value);
+R3D_API int32_t R3D_CALL R3dSetState(R3dContext context, uint16_t code, uint32_t value);
 /* which R3dEnableBits: the enabled R3dBit* word; R3dDisableBits: its
  * complement (so that code 2 with it takes back what was enabled since). 0
  * for any other which or an unknown context (a 0 pair restores nothing). */
-R3D_API uint32_t R3dGetState(R3dContext context, int32_t which);
+R3D_API uint32_t R3D_CALL R3dGetState(R3dContext context, int32_t which);
 /* Draws count vertices of an R3dVertexFormat, stride bytes apart, as an
  * R3dPrimitiveKind; the array stays the caller's (it is copied when queued).
  * R3dErrorArgument, R3dErrorCount, R3dErrorStride or R3dErrorVertex for what
  * cannot be drawn, and then nothing of it is. */
-R3D_API int32_t R3dPrimitive(R3dContext context, int32_t primitive, int32_t format, uint16_t count,
-                             int32_t stride, const void *vertices);
+R3D_API int32_t R3D_CALL R3dPrimitive(R3dContext context, int32_t primitive, int32_t format,
+                                      uint16_t count, int32_t stride, const void *vertices);
 /* Draws a bitmap of R3dPixelBits (1: set bits in the colour of code 50;
  * 32: copied), rows rowBytes apart, its top-left pixel at (x, y); the bits
  * stay the caller's and the reserved arguments are not read.
  * R3dErrorArgument for other bits (or null bits when not empty), R3dErrorSize
  * for rows shorter than width. */
-R3D_API int32_t R3dBitmap(R3dContext context, int32_t reserved0, int32_t bitsPerPixel,
-                          uint16_t width, uint16_t height, int32_t rowBytes, int32_t reserved1,
-                          int32_t reserved2, int32_t x, int32_t y, int32_t reserved3,
-                          const void *bits);
+R3D_API int32_t R3D_CALL R3dBitmap(R3dContext context, int32_t reserved0, int32_t bitsPerPixel,
+                                   uint16_t width, uint16_t height, int32_t rowBytes,
+                                   int32_t reserved1, int32_t reserved2, int32_t x, int32_t y,
+                                   int32_t reserved3, const void *bits);
 /* Clears the buffers of an R3dClearMask (1, 4 or 5); R3dErrorArgument for
  * any other mask. */
-R3D_API int32_t R3dClearBuffers(R3dContext context, int32_t mask);
+R3D_API int32_t R3D_CALL R3dClearBuffers(R3dContext context, int32_t mask);
 /* Draws what is queued and shows the frame through SetDIBitsToDevice;
  * which is not read. R3dErrorPresent when the window did not take it. */
-R3D_API int32_t R3dSwapBuffers(R3dContext context, int32_t which);
+R3D_API int32_t R3D_CALL R3dSwapBuffers(R3dContext context, int32_t which);
 /* Draws what is queued and describes the buffer of what
  * (R3dDrawingColourBuffer, flags 0) in info; the pixels stay the
  * context's until it is deleted. 1 on success; 0 for an unknown context, a
  * null info, another selection or flags, or a frame wider than 8191 pixels
  * (its pitch would not fit). */
-R3D_API int32_t R3dGetBuffers(R3dContext context, FrameBufferInfo *info, int32_t what,
-                              int32_t flags);
+R3D_API int32_t R3D_CALL R3dGetBuffers(R3dContext context, FrameBufferInfo *info, int32_t what,
+                                       int32_t flags);
 /* A texture of R3dColourBitsPerPixel texels and power-of-two sides up to
  * R3dMaxTextureSide, the library's until R3dFreeTexture (of any context);
  * 0 for an unknown context, bad bits or sides, a full table or no memory. */
-R3D_API R3dTexture R3dNewTexture(R3dContext context, int32_t reserved, int32_t bitsPerPixel,
-                                 int32_t width, int32_t height);
+R3D_API R3dTexture R3D_CALL R3dNewTexture(R3dContext context, int32_t reserved,
+                                          int32_t bitsPerPixel, int32_t width, int32_t height);
 /* Copies width x height 32-bit PackedColour pixels, rows pitch bytes apart,
  * into texture (of that size) once what is queued with it is drawn; the
  * pixels stay the caller's. R3dErrorTexture for an unknown texture or
  * another size, R3dErrorArgument for other bits or null pixels,
  * R3dErrorSize for a pitch short of a row. */
-R3D_API int32_t R3dLoadTexture(R3dContext context, int32_t sourceBits, int32_t textureBits,
-                               int32_t reserved0, int32_t width, int32_t height, int32_t pitch,
-                               R3dTexture texture, int32_t reserved1, const void *pixels);
+R3D_API int32_t R3D_CALL R3dLoadTexture(R3dContext context, int32_t sourceBits, int32_t textureBits,
+                                        int32_t reserved0, int32_t width, int32_t height,
+                                        int32_t pitch, R3dTexture texture, int32_t reserved1,
+                                        const void *pixels);
 /* Frees texture once what is queued with it is drawn; its handle then
  * names nothing. R3dErrorTexture for an unknown or freed texture. */
-R3D_API int32_t R3dFreeTexture(R3dContext context, R3dTexture texture);
+R3D_API int32_t R3D_CALL R3dFreeTexture(R3dContext context, R3dTexture texture);
 
 #ifdef __cplusplus
 }

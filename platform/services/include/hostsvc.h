@@ -25,6 +25,15 @@ extern "C" {
 #define HOSTSVC_API
 #endif
 
+/* The C calling convention, pinned on 32-bit Windows so that a caller
+ * compiled with another default (stdcall: /Gz, -mrtd) still calls every
+ * export and slot as they are built; empty elsewhere. */
+#if defined(_WIN32) && (defined(__i386__) || defined(_M_IX86))
+#define HOSTSVC_CALL __cdecl
+#else
+#define HOSTSVC_CALL
+#endif
+
 /* ------------------------------------------------------------- images */
 
 /* The results of VGLoadImage and VGScaleBitmap, and no others. The failure
@@ -52,8 +61,11 @@ enum { ImageMaxSide = 16384 };
 
 /* Hands row `row` of the image being loaded (count red-green-blue pixels)
  * to the caller, which stores it into image->pixels. */
-typedef void (*VGRowCallback)(void *loader, ImageDesc *image, int32_t row, const uint8_t *pixels,
-                              int32_t count);
+/* Kept by hand: the formatter would write "void(HOSTSVC_CALL *callback)". */
+/* clang-format off */
+typedef void (HOSTSVC_CALL *VGRowCallback)(void *loader, ImageDesc *image, int32_t row,
+                                           const uint8_t *pixels, int32_t count);
+/* clang-format on */
 
 /* ------------------------------------------------------------- lists */
 
@@ -61,20 +73,20 @@ typedef void (*VGRowCallback)(void *loader, ImageDesc *image, int32_t row, const
  * key 0 with a keyDestination picks an unused key. The key is written to
  * *keyDestination (may be null). Null for a key in use, a negative size or
  * no memory. */
-HOSTSVC_API void *VGCreateListItem(KeyedList *list, int32_t entrySize, int32_t *keyDestination,
-                                   int32_t key);
+HOSTSVC_API void *HOSTSVC_CALL VGCreateListItem(KeyedList *list, int32_t entrySize,
+                                                int32_t *keyDestination, int32_t key);
 /* The entry under key, still the list's; null when there is none. */
-HOSTSVC_API void *VGFindListItem(KeyedList *list, int32_t key);
+HOSTSVC_API void *HOSTSVC_CALL VGFindListItem(KeyedList *list, int32_t key);
 /* Takes the entry under key out of the list and hands it to the caller, who
  * MMfree's it; null when there is none. */
-HOSTSVC_API void *VGDeleteListItem(KeyedList *list, int32_t key);
+HOSTSVC_API void *HOSTSVC_CALL VGDeleteListItem(KeyedList *list, int32_t key);
 /* The first entry in creation order, and the walk's position set to it;
  * null for an empty list. */
-HOSTSVC_API void *VGFirstListItem(KeyedList *list);
+HOSTSVC_API void *HOSTSVC_CALL VGFirstListItem(KeyedList *list);
 /* The entry after the walk's position, which moves on; null at the end. */
-HOSTSVC_API void *VGNextListItem(KeyedList *list);
+HOSTSVC_API void *HOSTSVC_CALL VGNextListItem(KeyedList *list);
 /* Frees every entry and the list's own memory; the list is empty after. */
-HOSTSVC_API void VGDeleteList(KeyedList *list);
+HOSTSVC_API void HOSTSVC_CALL VGDeleteList(KeyedList *list);
 
 /* Finds *nameRef through the file search (VFOpenFile), decodes PNG, BMP, TGA
  * or JPEG within the memory budget, fills the descriptor (pixels: an MMmalloc
@@ -82,36 +94,36 @@ HOSTSVC_API void VGDeleteList(KeyedList *list);
  * A descriptor handed in with width and height set asks for a texture of at
  * most those sides. An ImageServiceResult; on failure the descriptor is
  * untouched and nothing is left allocated. */
-HOSTSVC_API int32_t VGLoadImage(Channel *channel, const char **nameRef, ImageDesc *image,
-                                VGRowCallback storeRow);
+HOSTSVC_API int32_t HOSTSVC_CALL VGLoadImage(Channel *channel, const char **nameRef,
+                                             ImageDesc *image, VGRowCallback storeRow);
 /* Resamples the descriptor's 4-byte bitmap to width x height: on success the
  * old block is released and the descriptor holds the new one; on failure it
  * is left as it was. An ImageServiceResult. */
-HOSTSVC_API int32_t VGScaleBitmap(int32_t width, int32_t height, ImageDesc *image);
+HOSTSVC_API int32_t HOSTSVC_CALL VGScaleBitmap(int32_t width, int32_t height, ImageDesc *image);
 /* The memory budget of every later load and resample, in bytes; 0 restores
  * DefaultImageMemoryBudget. */
-HOSTSVC_API void VGSetImageMemoryBudget(uint32_t bytes);
+HOSTSVC_API void HOSTSVC_CALL VGSetImageMemoryBudget(uint32_t bytes);
 
 /* ------------------------------------------------------------- memory */
 
 /* A zero-filled block of size bytes, the caller's, for MMfree; null when
  * memory runs out. */
-HOSTSVC_API void *MMmalloc(uint32_t size);
+HOSTSVC_API void *HOSTSVC_CALL MMmalloc(uint32_t size);
 /* Releases a block of the services; null is ignored. */
-HOSTSVC_API void MMfree(void *block);
+HOSTSVC_API void HOSTSVC_CALL MMfree(void *block);
 /* A copy of text in a block the caller MMfree's; null when memory runs out. */
-HOSTSVC_API char *MMstrdup(const char *text);
+HOSTSVC_API char *HOSTSVC_CALL MMstrdup(const char *text);
 /* Copies count bytes (the two ranges must not overlap); returns destination. */
-HOSTSVC_API void *MMmemcpy(void *destination, const void *source, uint32_t count);
+HOSTSVC_API void *HOSTSVC_CALL MMmemcpy(void *destination, const void *source, uint32_t count);
 
 /* ------------------------------------------------------------- bits */
 
 /* The number of set bits of value. */
-HOSTSVC_API int32_t VMBitCount(uint32_t value);
+HOSTSVC_API int32_t HOSTSVC_CALL VMBitCount(uint32_t value);
 /* The position of the lowest set bit of value; -1 for 0. */
-HOSTSVC_API int32_t VMLSB(uint32_t value);
+HOSTSVC_API int32_t HOSTSVC_CALL VMLSB(uint32_t value);
 /* The position of the highest set bit of value; -1 for 0. */
-HOSTSVC_API int32_t VMMSB(uint32_t value);
+HOSTSVC_API int32_t HOSTSVC_CALL VMMSB(uint32_t value);
 
 /* ------------------------------------------------------------- files */
 
@@ -123,15 +135,15 @@ HOSTSVC_API int32_t VMMSB(uint32_t value);
 /* Replaces the search folders (copied); count 0 clears them. 0 on success,
  * 1 when the copies cannot be made or a null list has a count above 0 (the
  * old folders are kept). */
-HOSTSVC_API int32_t VFSetSearchFolders(const char *const *folders, int32_t count);
+HOSTSVC_API int32_t HOSTSVC_CALL VFSetSearchFolders(const char *const *folders, int32_t count);
 /* The path (folder/name) of the first folder holding name, in the services'
  * storage until the next search; null when none does. */
-HOSTSVC_API const char *VFFindFile(const char *name);
+HOSTSVC_API const char *HOSTSVC_CALL VFFindFile(const char *name);
 /* The search of VFFindFile with the file opened for reading and checked
  * through its handle: a POSIX file descriptor or a Win32 HANDLE (no C
  * runtime's), which the caller closes with close() or CloseHandle(); -1 when
  * no folder holds the name. */
-HOSTSVC_API intptr_t VFOpenFile(const char *name);
+HOSTSVC_API intptr_t HOSTSVC_CALL VFOpenFile(const char *name);
 
 #ifdef __cplusplus
 }
