@@ -185,6 +185,36 @@ TEST_F(Inspector, StateAtTheLastCallIsTheStateTheCallsLeft) {
     EXPECT_NE(first.out.find("  texture: none\n"), std::string::npos) << first.out;
 }
 
+// The state fields of a state command's output, from the first context's
+// size on.
+std::string Fields(const std::string &out) {
+    const size_t at = out.find("  size: ");
+    return at == std::string::npos ? "" : out.substr(at);
+}
+
+TEST_F(Inspector, AContextTheTraceSawMadeStartsInTheRenderersWorkingState) {
+    // The renderer's own description of a fresh context, which the trace
+    // records when it finds the context open ...
+    const std::string found = folder + "/found.r3dtrace";
+    R3dContext context = r3d::CreateOffscreenContext(24, 16, R3dDoubleBuffered);
+    ASSERT_NE(context, 0u);
+    SetTraceVariable(found);
+    R3dGetState(context, R3dEnableBits);
+    SetTraceVariable("");
+    R3dDeleteRC(context);
+    // ... against the state followed for one the trace saw made.
+    CraftedTrace made;
+    made.Create(1, 24, 16).Record(tf::record::GetState{.context = 1, .which = R3dEnableBits});
+    const std::string madePath = folder + "/made.r3dtrace";
+    made.Write(madePath);
+    CommandOutput a = Run(r3dtrace::RunState, {found, "--call", "1"});
+    CommandOutput b = Run(r3dtrace::RunState, {madePath, "--call", "1"});
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    EXPECT_NE(Fields(a.out), "") << a.out;
+    EXPECT_EQ(Fields(a.out), Fields(b.out));
+}
+
 TEST_F(Inspector, DiffStateNamesTheFieldInWhichTheContextsPart) {
     const std::string a = folder + "/always.r3dtrace", b = folder + "/nearer.r3dtrace";
     const std::string ca = RecordStates(a, R3dDepthFarther | R3dDepthSame | R3dDepthNearer).context;
