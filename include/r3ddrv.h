@@ -12,6 +12,13 @@
 #ifndef R3DDRV_H
 #define R3DDRV_H
 
+/* The version of this contract and of the libraries built with it: the
+ * build takes its version (the libraries' version resources, the package
+ * name, r3dtrace --version) from these three lines. */
+#define R3DDRV_VERSION_MAJOR 0
+#define R3DDRV_VERSION_MINOR 1
+#define R3DDRV_VERSION_PATCH 0
+
 #include <stddef.h>
 #include <stdint.h>
 

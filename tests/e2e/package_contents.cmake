@@ -10,7 +10,7 @@
 # With LISTING, checks only the names of a listing (`cmake -E tar tf` of a
 # package, or one made by hand) against the documented set, TOP being the
 # package's folder:
-#   cmake -DLISTING=listing.txt -DTOP=r3ddrv-0.1-win32 -P package_contents.cmake
+#   cmake -DLISTING=listing.txt -DTOP=r3ddrv-0.1.0-win32 -P package_contents.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/package_entries.cmake)
 
 if(DEFINED LISTING)
