@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "commands.h"
-#include "platform/renderer/threads/thread_policy.h"
+#include "threads/thread_policy.h"
 #include "trace_input.h"
 
 #ifdef R3D_TRACE_MESA

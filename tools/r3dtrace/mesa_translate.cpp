@@ -5,7 +5,7 @@
 
 #include <GL/gl.h>
 
-#include "platform/renderer/geometry/primitive.h"
+#include "geometry/primitive.h"
 #include "r3d.h"
 
 namespace r3dtrace {

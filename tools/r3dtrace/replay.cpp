@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "call_text.h"
-#include "platform/renderer/offscreen.h"
+#include "offscreen.h"
 #include "row_bytes.h"
 #include "trace_hash.h"
 

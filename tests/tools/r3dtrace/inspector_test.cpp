@@ -21,9 +21,9 @@
 #include "commands.h"
 #include "crafted_trace.h"
 #include "frame_marks.h"
-#include "platform/renderer/offscreen.h"
-#include "platform/trace/read_all.h"
-#include "platform/trace/trace_setting.h"
+#include "offscreen.h"
+#include "read_all.h"
+#include "trace_setting.h"
 #include "row_bytes.h"
 
 namespace r3d_test {

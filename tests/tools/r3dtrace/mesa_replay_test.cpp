@@ -22,8 +22,8 @@
 #include "frame_agreement.h"
 #include "mesa_replay.h"
 #include "mesa_translate.h"
-#include "platform/renderer/offscreen.h"
-#include "platform/trace/read_all.h"
+#include "offscreen.h"
+#include "read_all.h"
 #include "replay.h"
 
 namespace r3d_test {

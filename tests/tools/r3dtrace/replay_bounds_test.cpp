@@ -12,8 +12,8 @@
 #include "command_output.h"
 #include "commands.h"
 #include "crafted_trace.h"
-#include "platform/renderer/offscreen.h"
-#include "platform/trace/read_all.h"
+#include "offscreen.h"
+#include "read_all.h"
 #include "png_pixels.h"
 #include "replay.h"
 
