@@ -4,6 +4,7 @@
 // an encoder that differs between targets never counts as damage.
 #include "demo_assets.h"
 
+#include <errno.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -246,8 +247,47 @@ bool Place(const std::filesystem::path &path, const Bytes &wanted, char *error, 
     if (HoldsAlready(path, wanted)) return true;
     std::string reason;
     if (WriteWhole(path, wanted, &reason)) return true;
-    snprintf(error, capacity, "cannot write %s: %s", path.string().c_str(), reason.c_str());
+    snprintf(error, capacity, "cannot write %s into the asset folder %s: %s",
+             path.filename().string().c_str(), path.parent_path().string().c_str(), reason.c_str());
     return false;
+}
+
+// The error's own words: on Windows the file system answers in the
+// system's codes, not the C library's.
+std::string ReasonOf(const std::error_code &failure) {
+    const std::string text = failure.message();
+    return text.empty() ? "error " + std::to_string(failure.value()) : text;
+}
+
+// The folder made if missing, and listed once: a folder that cannot be made
+// or read is named with the operation and the system's reason before any
+// file is painted. A folder that can be read but not written is fine while
+// every file in it is current (an installed package's).
+bool CheckAssetFolder(const std::filesystem::path &folder, char *error, size_t capacity) {
+    namespace fs = std::filesystem;
+    const std::string name = folder.string();
+    std::error_code failure;
+    const fs::file_status status = fs::status(folder, failure);
+    if (fs::exists(status) && !fs::is_directory(status)) {
+        snprintf(error, capacity, "the asset folder %s is not a folder", name.c_str());
+        return false;
+    }
+    if (!fs::exists(status)) {
+        failure.clear();
+        fs::create_directories(folder, failure);
+        if (failure || !fs::is_directory(folder, failure)) {
+            snprintf(error, capacity, "cannot make the asset folder %s: %s", name.c_str(),
+                     failure ? ReasonOf(failure).c_str() : SystemReason(ENOTDIR).c_str());
+            return false;
+        }
+    }
+    fs::directory_iterator listing(folder, failure);
+    if (failure) {
+        snprintf(error, capacity, "cannot read the asset folder %s: %s", name.c_str(),
+                 ReasonOf(failure).c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -297,13 +337,8 @@ std::string FontFileName(const FontChoice &font) {
 bool PrepareAssets(const char *assetFolder, const char *fontSource, int32_t width, int32_t height,
                    char *error, size_t capacity) {
     namespace fs = std::filesystem;
-    std::error_code failure;
     const fs::path folder(assetFolder);
-    fs::create_directories(folder, failure);
-    if (!fs::is_directory(folder)) {
-        snprintf(error, capacity, "cannot make the asset folder %s", assetFolder);
-        return false;
-    }
+    if (!CheckAssetFolder(folder, error, capacity)) return false;
     const SkySize sky = SkySizeFor(width, height);
     const ImageRecipe images[] = {
         {SkyImageName(width, height), Format::Jpeg, sky.width, sky.height, PaintSky},

@@ -131,6 +131,24 @@ bool PrepareOutput(const std::string &folder, std::string *error) {
     return true;
 }
 
+// The sheet is written after the last frame; a folder that is not there
+// must stop the run before it draws, not after.
+bool SheetFolderReady(const std::string &sheet, std::string *error) {
+    const fs::path folder = fs::path(sheet).parent_path();
+    if (folder.empty()) return true; // the current folder
+    std::error_code failure;
+    const fs::file_status status = fs::status(folder, failure);
+    if (fs::is_directory(status)) return true;
+    if (fs::exists(status))
+        *error = "cannot write the sheet " + sheet + ": " + folder.string() + " is not a folder";
+    else
+        *error = "cannot write the sheet " + sheet + ": the folder " + folder.string() +
+                 (failure && failure != std::errc::no_such_file_or_directory
+                      ? " cannot be reached: " + failure.message()
+                      : std::string(" does not exist"));
+    return false;
+}
+
 // False, with its words on standard error, for a driver of a build that
 // this program cannot load; a driver of another compatible build is loaded
 // after a warning.
@@ -179,6 +197,11 @@ int main(int argc, char **argv) {
         return 2;
     }
 
+    std::string problem;
+    if (!options.sheet.empty() && !SheetFolderReady(options.sheet, &problem)) {
+        fprintf(stderr, "r3ddemo: %s\n", problem.c_str());
+        return 1;
+    }
     const std::string driverPath = options.driver.empty() ? DefaultDriverPath() : options.driver;
     if (!DriverBuildAllowed(driverPath)) return 1;
     DriverLibrary driver;
@@ -186,7 +209,6 @@ int main(int argc, char **argv) {
         fprintf(stderr, "r3ddemo: cannot load the driver %s: %s\n", driverPath.c_str(), error);
         return 1;
     }
-    std::string problem;
     if (!options.noOutput && !PrepareOutput(options.output, &problem)) {
         fprintf(stderr, "r3ddemo: %s\n", problem.c_str());
         UnloadDriverLibrary(&driver);
@@ -214,7 +236,7 @@ int main(int argc, char **argv) {
         }
     }
     if (options.live) {
-        run.live = OpenLiveView(options.width, options.height, error, sizeof error);
+        run.live = OpenLiveView(options.width, options.height, options.fps, error, sizeof error);
         if (run.live == nullptr) fprintf(stderr, "r3ddemo: live view off: %s\n", error);
     }
     const std::string assets = options.assets.empty() ? DefaultAssetFolder() : options.assets;

@@ -96,6 +96,8 @@ bool ParseDemoOptions(int argc, char **argv, DemoOptions *options, char *error, 
             ok = takeValue() && ParseCount(value, 1, kMaxFrames, &options->frames, &problem);
         else if (name == "--size")
             ok = takeValue() && ParseSize(value, &options->width, &options->height, &problem);
+        else if (name == "--fps")
+            ok = takeValue() && ParseCount(value, kMinFps, kMaxFps, &options->fps, &problem);
         else if (name == "--output")
             ok = text(&options->output);
         else if (name == "--driver")
@@ -137,7 +139,9 @@ void PrintDemoUsage(FILE *out) {
             "  --assets DIR     the folder of images and fonts; missing, damaged or stale\n"
             "                   ones are written anew at start\n"
             "  --live           show the frames while they are drawn\n"
+            "  --fps N          frames a second the live view shows at most, %d to %d\n"
+            "                   (default 30)\n"
             "  --list-scenes    list the scenes and exit\n"
             "  --help           show this text and exit\n",
-            kMaxFrames, kMinSide, kMaxSide);
+            kMaxFrames, kMinSide, kMaxSide, kMinFps, kMaxFps);
 }

@@ -18,6 +18,7 @@ struct DemoOptions {
     std::string sheet;     // empty: no contact sheet
     bool noOutput = false; // draw and read back, write no frames
     bool live = false;
+    int32_t fps = 30; // the live view's pace
     bool help = false;
     bool listScenes = false;
 };
@@ -25,6 +26,8 @@ struct DemoOptions {
 inline constexpr int32_t kMaxFrames = 10000; // frame_0000.png to frame_9999.png
 inline constexpr int32_t kMinSide = 64;
 inline constexpr int32_t kMaxSide = 4096;
+inline constexpr int32_t kMinFps = 1;
+inline constexpr int32_t kMaxFps = 240;
 
 // False, with a one-line reason, for an unknown option or a bad value; a
 // number out of range is answered with the range allowed.

@@ -12,10 +12,11 @@ struct LiveView;
 // then be made visible.
 bool LiveViewUsesHostWindow();
 // Null, with a one-line reason, when there is nothing to show frames on.
-LiveView *OpenLiveView(int32_t width, int32_t height, char *error, size_t capacity);
+// Shows at most fps frames a second.
+LiveView *OpenLiveView(int32_t width, int32_t height, int32_t fps, char *error, size_t capacity);
 // Shows what the driver last presented into the host window (the window
 // surface, not the frame read back: double-buffered, the read-back is taken
-// before Present draws the cursor), at most 30 frames a second; false once
+// before Present draws the cursor), at the view's pace; false once
 // the user has closed the view.
 bool ShowLiveWindow(LiveView *view, const HostWindow *window);
 void CloseLiveView(LiveView *view);

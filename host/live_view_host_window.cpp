@@ -12,7 +12,11 @@ struct LiveView {
 
 bool LiveViewUsesHostWindow() { return true; }
 
-LiveView *OpenLiveView(int32_t, int32_t, char *, size_t) { return new (std::nothrow) LiveView(); }
+LiveView *OpenLiveView(int32_t, int32_t, int32_t fps, char *, size_t) {
+    LiveView *view = new (std::nothrow) LiveView();
+    if (view != nullptr) view->pacer.interval = FrameInterval(fps);
+    return view;
+}
 
 bool ShowLiveWindow(LiveView *view, const HostWindow *) {
     view->pacer.Wait();

@@ -7,7 +7,7 @@ struct LiveView {};
 
 bool LiveViewUsesHostWindow() { return false; }
 
-LiveView *OpenLiveView(int32_t, int32_t, char *error, size_t capacity) {
+LiveView *OpenLiveView(int32_t, int32_t, int32_t, char *error, size_t capacity) {
     snprintf(error, capacity, "this r3ddemo was built without Xlib for its target (libx11-dev)");
     return nullptr;
 }

@@ -24,7 +24,7 @@ struct LiveView {
 
 bool LiveViewUsesHostWindow() { return false; }
 
-LiveView *OpenLiveView(int32_t width, int32_t height, char *error, size_t capacity) {
+LiveView *OpenLiveView(int32_t width, int32_t height, int32_t fps, char *error, size_t capacity) {
     Display *display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         snprintf(error, capacity, "no X display to show it on");
@@ -49,6 +49,7 @@ LiveView *OpenLiveView(int32_t width, int32_t height, char *error, size_t capaci
         return nullptr;
     }
     view->display = display;
+    view->pacer.interval = FrameInterval(fps);
     view->window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, width, height, 0,
                                        BlackPixel(display, screen), BlackPixel(display, screen));
     XStoreName(display, view->window, "r3ddemo");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "demo_options.h"
+#include "live_view_pacing.h"
 
 namespace {
 
@@ -26,6 +27,10 @@ const OptionCase kCases[] = {
     {{"--output="}, "--output: the value is empty"},
     {{"--live=yes"}, "--live: it takes no value"},
     {{"--colour"}, "unknown option --colour"},
+    {{"--fps", "0"}, "--fps: 0 is out of range; allowed: 1 to 240"},
+    {{"--fps=241"}, "--fps: 241 is out of range; allowed: 1 to 240"},
+    {{"--fps", "29.97"}, "--fps: \"29.97\" is not a whole number; allowed: 1 to 240"},
+    {{"--live", "--fps", "240"}, nullptr},
     {{"--size", "64x4096", "--frames", "1"}, nullptr},
     {{"--no-output", "--sheet", "all.png"}, nullptr},
 };
@@ -51,14 +56,37 @@ TEST(DemoOptions, AnswersEveryCase) {
 }
 
 TEST(DemoOptions, SetsWhatItIsGiven) {
-    const char *argv[] = {"r3ddemo", "--size", "1920x1080", "--no-output", "--sheet=s.png"};
+    const char *argv[] = {"r3ddemo",       "--size", "1920x1080", "--no-output",
+                          "--sheet=s.png", "--fps",  "12"};
     DemoOptions options;
+    EXPECT_EQ(options.fps, 30);
     char error[256];
-    ASSERT_TRUE(ParseDemoOptions(5, const_cast<char **>(argv), &options, error, sizeof error));
+    ASSERT_TRUE(ParseDemoOptions(7, const_cast<char **>(argv), &options, error, sizeof error));
     EXPECT_EQ(options.width, 1920);
     EXPECT_EQ(options.height, 1080);
     EXPECT_TRUE(options.noOutput);
     EXPECT_EQ(options.sheet, "s.png");
+    EXPECT_EQ(options.fps, 12);
+}
+
+// The pace's interval is the one asked for, and 30 frames a second keeps
+// the pace the live view always had; a pace fallen behind starts anew from
+// now instead of showing the missed frames at once.
+TEST(DemoOptions, LivePaceIsOneIntervalAFrame) {
+    const struct {
+        int32_t fps;
+        int64_t microseconds;
+    } paces[] = {{30, 33333}, {1, 1000000}, {60, 16666}, {240, 4166}};
+    for (const auto &pace : paces)
+        EXPECT_EQ(FrameInterval(pace.fps).count(), pace.microseconds) << pace.fps;
+    EXPECT_EQ(FramePacer{}.interval.count(), 33333);
+
+    FramePacer late;
+    late.interval = FrameInterval(240);
+    late.next -= std::chrono::hours(1);
+    const auto before = std::chrono::steady_clock::now();
+    late.Wait();
+    EXPECT_GE(late.next, before);
 }
 
 } // namespace
