@@ -25,7 +25,8 @@ bool StartContactSheet(int32_t frameCount, int32_t width, int32_t height, Contac
     sheet->rows = CeilDiv(frameCount, sheet->columns);
     // The rules need room for at least a pixel of every cell.
     const int32_t most = sheet->columns > sheet->rows ? sheet->columns : sheet->rows;
-    sheet->gap = static_cast<int64_t>(most - 1) * kSheetGap + most <= kSheetMaxSide ? kSheetGap : 0;
+    sheet->gap =
+        (static_cast<int64_t>(most - 1) * kSheetGap + most <= kSheetMaxSide) ? kSheetGap : 0;
     const int32_t roomX = kSheetMaxSide - (sheet->columns - 1) * sheet->gap;
     const int32_t roomY = kSheetMaxSide - (sheet->rows - 1) * sheet->gap;
     // Never larger than the frames, and the whole grid within the limit.

@@ -1,6 +1,6 @@
 // The frame pace of the live view: at most --fps frames a second (30
-// unless asked). A frame late by more than the interval starts the pace
-// anew rather than hurrying to catch up.
+// unless asked). A frame that comes after its time starts the pace anew
+// from now rather than hurrying the next ones to catch up.
 #pragma once
 
 #include <stdint.h>
