@@ -17,6 +17,7 @@
 #include "geometry/vertex_fetch.h"
 #include "offscreen.h"
 #include "row_bytes.h"
+#include "settings/platform_settings.h"
 #include "trace_output.h"
 #include "trace_writer.h"
 #include "r3d.h"
@@ -54,8 +55,8 @@ void Stop() {
 }
 
 void Start() {
-    const char *path = getenv("R3D_TRACE");
-    if (path == nullptr || path[0] == '\0') return;
+    const char *path = r3d::TraceSetting();
+    if (path == nullptr) return;
     char why[512];
     FILE *file = tf::OpenTraceOutput(path, why, sizeof why);
     if (file == nullptr) {

@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include "settings/platform_settings.h"
 #include "thread_support.h"
 
 #if R3D_FRAME_THREADS
@@ -37,14 +38,7 @@ constexpr int32_t kMinRowShift = 2, kMaxBandShift = 6, kMaxTileShift = 5;
 
 #if R3D_FRAME_THREADS
 // R3D_THREADS as a number of threads, or 0 when it gives none.
-int32_t ThreadsAskedFor() {
-    const char *text = getenv("R3D_THREADS");
-    if (text == nullptr || *text == '\0') return 0;
-    char *end = nullptr;
-    long threads = strtol(text, &end, 10);
-    if (*end != '\0' || threads < 1) return 0;
-    return threads > kMaxFrameThreads ? kMaxFrameThreads : static_cast<int32_t>(threads);
-}
+int32_t ThreadsAskedFor() { return ThreadsSetting(); }
 #endif
 
 } // namespace
