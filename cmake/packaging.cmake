@@ -18,6 +18,16 @@ install(TARGETS r3ddrv 3dr32 hostsvc r3ddemo
 # first run. The default font must be found by the host's file search.
 install(FILES ${r3d_package_fonts} DESTINATION assets)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/installing.md DESTINATION .)
+# The pages the README and installing.md point to, the page they link to
+# and the pictures they show (tests/e2e/package_links.cmake follows every
+# link in the package).
+set(r3d_package_pages host-guide.md trace.md building.md renderer.md)
+if(EXISTS ${PROJECT_SOURCE_DIR}/docs/settings.md)
+  list(APPEND r3d_package_pages settings.md)
+endif()
+list(TRANSFORM r3d_package_pages PREPEND ${PROJECT_SOURCE_DIR}/docs/)
+install(FILES ${r3d_package_pages} DESTINATION docs)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/images/r3dtrace-report.png DESTINATION docs/images)
 
 # The kit for host developers: the public header of the driver and of each
 # library beside it (winsys.h stands for windows.h on Windows, so a host can

@@ -13,6 +13,13 @@ set(r3d_package_binaries r3ddrv.dll 3dr32.dll hostsvc.dll r3ddemo.exe r3dtrace.e
 set(r3d_package_headers include/r3ddrv.h include/r3d.h include/hostsvc.h include/winsys.h)
 # The DLLs that have import libraries and a .def in lib/.
 set(r3d_package_libraries r3ddrv 3dr32 hostsvc)
+# The pages of docs/ it carries (settings.md when the tree has it) and the
+# pictures they show.
+set(r3d_package_documents docs/host-guide.md docs/trace.md docs/building.md docs/renderer.md
+    docs/images/r3dtrace-report.png)
+if(EXISTS "${CMAKE_CURRENT_LIST_DIR}/../../docs/settings.md")
+  list(APPEND r3d_package_documents docs/settings.md)
+endif()
 # The example's sources are installed as their whole folder.
 get_filename_component(r3d_package_example_source "${CMAKE_CURRENT_LIST_DIR}/../../examples/minimal_host"
                        ABSOLUTE)
@@ -21,7 +28,7 @@ get_filename_component(r3d_package_example_source "${CMAKE_CURRENT_LIST_DIR}/../
 # folder, sorted.
 function(r3d_package_expected_entries out)
   set(entries ${r3d_package_headers} assets/6x12.bdf assets/12x24.bdf assets/checker.bmp README.md
-              LICENSE installing.md)
+              LICENSE installing.md ${r3d_package_documents})
   foreach(binary ${r3d_package_binaries})
     list(APPEND entries ${binary} ${binary}.debug)
   endforeach()

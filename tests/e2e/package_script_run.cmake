@@ -11,6 +11,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/package_entries.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/package_kit_checks.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/package_document_check.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/package_links.cmake)
 
 file(REMOVE_RECURSE "${OUTPUT}")
 file(MAKE_DIRECTORY "${OUTPUT}")
@@ -47,6 +48,7 @@ endif()
 set(root "${unpacked}/${CPACK_PACKAGE_FILE_NAME}")
 r3d_check_document_files("${root}" README.md)
 r3d_check_document_files("${root}" installing.md)
+r3d_check_package_links("${root}")
 
 # The example's build as the package's README gives it, cross-compiling.
 execute_process(COMMAND "${CMAKE_COMMAND}" -S "${root}/examples/minimal_host" -B "${OUTPUT}/example"
