@@ -24,6 +24,8 @@ struct Context {
     float *depthBuffer;    // 0 nearest, 1 farthest
     HDC deviceContext;     // null for an off-screen context
     uint32_t presentCount;
+    int32_t frameLimit;          // swaps a second at most (frame_pacing.h); 0: no limit
+    int64_t lastSwapNanoseconds; // when the last paced swap went out
     RenderState state;
     uint32_t slot;       // in the context table: (handle - 1) % 64
     int32_t threads;     // threads it draws with; above 1 it records (context_scene.h)

@@ -10,6 +10,7 @@
 #include "threads/thread_policy.h"
 #include "threads/worker_pool.h"
 #include "r3d.h"
+#include "settings/platform_settings.h"
 
 namespace r3d {
 namespace {
@@ -70,6 +71,7 @@ R3dContext CreateContext(HDC deviceContext, int32_t width, int32_t height, int32
     context->state = DefaultState(width, height, static_cast<uint32_t>(option));
     context->slot = (handle - 1) % 64;
     context->threads = 1;
+    context->frameLimit = FrameLimitSetting();
     // Threads give the same pixels as one; without the memory for them the
     // context draws on one thread.
     SetContextThreads(*context, FrameThreadsForFrame(width, height));

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "context.h"
+#include "frame_pacing.h"
 #include "r3d.h"
 #include "winsys.h"
 
@@ -35,6 +36,7 @@ bool Present(const Context &context, const uint32_t *pixels) {
 // The buffers change places even when the window system refuses the frame,
 // so that drawing goes on as the host expects.
 int32_t SwapBuffers(Context &context) {
+    PaceSwap(context);
     bool shown = Present(context, context.drawBuffer);
     context.presentCount += 1;
     if (context.shownBuffer != nullptr) {

@@ -134,6 +134,8 @@ const char *TraceSetting() {
     return path != nullptr && path[0] != '\0' ? path : nullptr;
 }
 
+int32_t FrameLimitSetting() { return Number("R3D_FRAME_LIMIT", 0); }
+
 bool LogSetting() { return Number("R3D_LOG", 0) == 1; }
 
 } // namespace r3d

@@ -15,6 +15,9 @@ namespace r3d {
 int32_t ThreadsSetting();
 // R3D_TRACE: the trace file, or null (the environment only).
 const char *TraceSetting();
+// R3D_FRAME_LIMIT: the most swaps a second of a context that presents to a
+// window, or 0 for no limit.
+int32_t FrameLimitSetting();
 // R3D_LOG: whether the settings in force are printed when the library loads.
 bool LogSetting();
 

@@ -24,6 +24,7 @@ inline constexpr SettingKey kSettingKeys[] = {
     {"R3D_THREADS", SettingKind::Count, 1, 64, "the machine's cores, at most 16"},
     {"R3D_TRACE", SettingKind::Path, 0, 0, "no trace"},
     {"R3D_LOG", SettingKind::Flag, 0, 1, "0"},
+    {"R3D_FRAME_LIMIT", SettingKind::Count, 1, 1000, "no limit"},
 };
 
 inline constexpr int kSettingKeyCount = sizeof kSettingKeys / sizeof kSettingKeys[0];

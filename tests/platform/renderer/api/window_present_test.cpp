@@ -2,6 +2,9 @@
 // Linux, a window of its own through GDI on Windows.
 #include "render_target.h"
 
+#include <chrono>
+
+#include "offscreen.h"
 #include "winsys.h"
 #ifndef _WIN32
 #include "window_surface.h"
@@ -51,6 +54,47 @@ TEST(WindowPresent, SwapDeliversTheFrameToTheWindowSurface) {
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(R3dDeleteRC(context), R3dOk);
     WsDestroyWindow(window);
+}
+
+// R3D_FRAME_LIMIT set for a test's length; contexts made meanwhile take it.
+class FrameLimit {
+  public:
+    explicit FrameLimit(const char *value) { setenv("R3D_FRAME_LIMIT", value, 1); }
+    ~FrameLimit() { unsetenv("R3D_FRAME_LIMIT"); }
+};
+
+double SecondsForSwaps(R3dContext context, int swaps) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < swaps; ++i)
+        EXPECT_EQ(R3dSwapBuffers(context, 4), R3dOk);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Six swaps at 25 a second are five spacings of 40 ms apart: at least 0.2 s
+// (a lower bound: the limiter's whole point). An off-screen context never
+// waits: six swaps at 1 a second would take five seconds.
+TEST(WindowPresent, AFrameLimitSpacesTheSwapsOfAWindowOnly) {
+    HWND window = WsCreateWindow(kW, kH);
+    ASSERT_NE(window, nullptr);
+    R3dContext windowed = 0;
+    {
+        FrameLimit limit("25");
+        windowed = R3dCreateRC(GetDC(window), R3dDoubleBuffered);
+    }
+    ASSERT_NE(windowed, 0u);
+    EXPECT_GE(SecondsForSwaps(windowed, 6), 0.2);
+    EXPECT_EQ(WsPresentCount(window), 6u);
+    EXPECT_EQ(R3dDeleteRC(windowed), R3dOk);
+    WsDestroyWindow(window);
+
+    R3dContext offscreen = 0;
+    {
+        FrameLimit limit("1");
+        offscreen = r3d::CreateOffscreenContext(kW, kH, R3dDoubleBuffered);
+    }
+    ASSERT_NE(offscreen, 0u);
+    EXPECT_LT(SecondsForSwaps(offscreen, 6), 4.0);
+    EXPECT_EQ(R3dDeleteRC(offscreen), R3dOk);
 }
 
 #else
