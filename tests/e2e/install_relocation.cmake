@@ -102,7 +102,12 @@ file(COPY "${moved}/share/r3ddrv/examples/minimal_host/checker.bmp" DESTINATION 
 file(GLOB fonts "${moved}/share/r3ddrv/fonts/*.bdf")
 file(COPY ${fonts} DESTINATION "${assets}")
 set(configure_options -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_BUILD_TYPE=Release
-    "-DCMAKE_C_FLAGS=${C_FLAGS}" -DEXAMPLE_SOURCES=${moved}/share/r3ddrv/examples/minimal_host)
+    -DEXAMPLE_SOURCES=${moved}/share/r3ddrv/examples/minimal_host)
+# Only when given: an empty CMAKE_C_FLAGS would drop a toolchain's own
+# (-m32), and the host would not link with the libraries.
+if(C_FLAGS)
+  list(APPEND configure_options "-DCMAKE_C_FLAGS=${C_FLAGS}")
+endif()
 if(TOOLCHAIN)
   list(APPEND configure_options -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
 endif()
