@@ -33,22 +33,22 @@ bool OutsideClip(const ScreenVertex &a, const ScreenVertex &b, const ScreenVerte
 }
 
 void RecordTriangle(PrimitivePlan &plan, const TriangleSetup &setup) {
-    void *room = plan.runScene != nullptr
-                     ? RecordInRun(*plan.runScene, plan.run, DrawQueuedTriangle, setup.firstRow,
-                                   setup.endRow, TriangleWork(setup))
-                     : QueueCommand(*plan.recordTo, DrawQueuedTriangle, setup.firstRow,
-                                    setup.endRow, sizeof(QueuedTriangle), TriangleWork(setup));
     // A run always has room (its worker checks before each polygon); the
     // context's scene is missing only when it could not be made, and then
     // the triangle is drawn at once, in order.
-    if (room == nullptr) {
+    QueuedTriangle *triangle =
+        plan.runScene != nullptr ? RecordTriangleInRun(*plan.runScene, plan.run, setup.firstRow,
+                                                       setup.endRow, TriangleWork(setup))
+                                 : static_cast<QueuedTriangle *>(QueueCommand(
+                                       *plan.recordTo, DrawQueuedTriangle, setup.firstRow,
+                                       setup.endRow, sizeof(QueuedTriangle), TriangleWork(setup)));
+    if (triangle == nullptr) {
         plan.stage.rows(plan.job, setup, setup.firstRow, setup.endRow);
         return;
     }
-    QueuedTriangle &triangle = *static_cast<QueuedTriangle *>(room);
-    triangle.setup = setup;
-    triangle.rows = plan.stage.rows;
-    triangle.job = plan.job;
+    triangle->setup = setup;
+    triangle->rows = plan.stage.rows;
+    triangle->job = plan.job;
 }
 
 // Draws the triangle now, or records it for the scene.

@@ -58,7 +58,7 @@ bool DrawPolygonsInRuns(PrimitivePlan &plan, Context &context, uint32_t size, ui
     // A fan triangle clipped to the guard band becomes a fan of at most
     // kMaxClippedVertices - 2 triangles.
     const uint64_t worst = static_cast<uint64_t>(size - 2) * (kMaxClippedVertices - 2);
-    const uint32_t capacity = RunCapacity(scene, runs, sizeof(QueuedTriangle));
+    const uint32_t capacity = RunCapacity(scene, runs);
     if (worst > capacity) return false;
     // Polygons a run takes unclipped, the last one still with room for the
     // worst case; once clipping has cut a run short, as many as fit clipped
@@ -78,7 +78,7 @@ bool DrawPolygonsInRuns(PrimitivePlan &plan, Context &context, uint32_t size, ui
         round.end = end;
         round.perRun = perRun;
         round.worst = static_cast<uint32_t>(worst);
-        OpenRuns(scene, runs, sizeof(QueuedTriangle));
+        OpenRuns(scene, runs);
         RunItems(workers, used, SetUpRun, &round);
         // A run cut short: the runs after it are dropped and set up again
         // in the next rounds from where it stopped, so that every pixel

@@ -5,6 +5,8 @@
 
 #include <stdlib.h>
 
+#include <new>
+
 #include "threads/worker_pool.h"
 #include "queued_triangle.h"
 
@@ -37,13 +39,16 @@ struct RowSpan {
     int32_t first, end;
 };
 
-// Commands [begin, end) of the index; a run's may grow up to limit, its
-// next payload at next in the run block. The calling thread's
+// Commands [begin, end) of the index; a run's may grow up to limit. A run
+// holds set-up triangles only, its payloads one after another from base
+// (the next at next), so the band loop finds each without the index's
+// payload pointer: one load less, on the path that skips from one
+// triangle of a band to the next across a large call. The calling thread's
 // segment is the last one while nothing else follows it. Each on a cache
 // line of its own: the set-up workers bump theirs for every triangle.
 struct alignas(64) Segment {
     uint32_t begin, end, limit;
-    uint8_t *next;
+    uint8_t *base, *next;
     uint64_t work; // a run's, added to the scene's when it closes
     bool run;
 };
@@ -65,8 +70,11 @@ struct Scene {
     uint64_t work;
 };
 
+// Made with new, not calloc: the segments' alignment to cache lines holds
+// only in memory aligned as the record asks (calloc gives 16 bytes), and
+// without it the set-up workers' counts share lines.
 Scene *NewScene() {
-    Scene *scene = static_cast<Scene *>(calloc(1, sizeof(Scene)));
+    Scene *scene = new (std::nothrow) Scene();
     if (scene == nullptr) return nullptr;
     constexpr size_t entries = kRecordingCommands + kRunCommands;
     scene->recording = static_cast<uint8_t *>(malloc(kRecordingBytes));
@@ -85,7 +93,7 @@ void DeleteScene(Scene *scene) {
     free(scene->runBlock);
     free(scene->commands);
     free(scene->rows);
-    free(scene);
+    delete scene;
 }
 
 bool AddRunRoom(Scene &scene) {
@@ -103,7 +111,7 @@ void *RecordCommand(Scene &scene, CommandRows draw, int32_t firstRow, int32_t en
     if (last == nullptr || last->run) {
         if (scene.segmentCount == kMaxSegments) return nullptr;
         last = &scene.segments[scene.segmentCount++];
-        *last = {scene.next, scene.next, scene.next, nullptr, 0, false};
+        *last = {scene.next, scene.next, scene.next, nullptr, nullptr, 0, false};
     }
     uint8_t *room = scene.recording + at;
     scene.commands[scene.next] = {draw, room};
@@ -131,10 +139,23 @@ void DrawSceneRows(const Scene &scene, int32_t top, int32_t bottom) {
             last = scene.segments[s].end - 1;
             break;
         }
+    const RowSpan *rows = scene.rows;
     for (uint32_t s = 0; s < scene.segmentCount; ++s) {
-        const Segment &segment = scene.segments[s];
+        const Segment segment = scene.segments[s];
+        if (segment.run) {
+            const size_t stride = scene.runPayloadBytes;
+            for (uint32_t i = segment.begin; i < segment.end; ++i) {
+                const RowSpan span = rows[i];
+                if (span.first >= bottom || span.end <= top) continue;
+                const QueuedTriangle &triangle = *reinterpret_cast<const QueuedTriangle *>(
+                    segment.base + (i - segment.begin) * stride);
+                triangle.rows(triangle.job, triangle.setup, span.first > top ? span.first : top,
+                              span.end < bottom ? span.end : bottom);
+            }
+            continue;
+        }
         for (uint32_t i = segment.begin; i < segment.end; ++i) {
-            const RowSpan span = scene.rows[i];
+            const RowSpan span = rows[i];
             if (span.first >= bottom || span.end <= top) continue;
             scene.commands[i].draw(scene.commands[i].payload, span.first > top ? span.first : top,
                                    span.end < bottom ? span.end : bottom, i == last);
@@ -171,7 +192,8 @@ void DrawScene(Scene &scene, WorkerPool *pool, int32_t height, RowGrain grain) {
     scene.work = 0;
 }
 
-uint32_t RunCapacity(const Scene &scene, int32_t count, size_t payloadBytes) {
+uint32_t RunCapacity(const Scene &scene, int32_t count) {
+    const size_t payloadBytes = sizeof(QueuedTriangle);
     if (scene.runBlock == nullptr || count <= 0 ||
         scene.segmentCount + static_cast<uint32_t>(count) > kMaxSegments)
         return 0;
@@ -181,17 +203,17 @@ uint32_t RunCapacity(const Scene &scene, int32_t count, size_t payloadBytes) {
     return fit / static_cast<uint32_t>(count);
 }
 
-bool OpenRuns(Scene &scene, int32_t count, size_t payloadBytes) {
-    const uint32_t each = RunCapacity(scene, count, payloadBytes);
+bool OpenRuns(Scene &scene, int32_t count) {
+    const uint32_t each = RunCapacity(scene, count);
     if (each == 0) return false;
-    const size_t stride = Aligned(payloadBytes);
+    const size_t stride = Aligned(sizeof(QueuedTriangle));
     scene.runPayloadBytes = stride;
     scene.firstRun = scene.segmentCount;
     scene.runCount = static_cast<uint32_t>(count);
     for (int32_t run = 0; run < count; ++run) {
         uint8_t *start = scene.runBlock + scene.runUsed;
-        scene.segments[scene.segmentCount++] = {scene.next, scene.next, scene.next + each,
-                                                start,      0,          true};
+        scene.segments[scene.segmentCount++] = {
+            scene.next, scene.next, scene.next + each, start, start, 0, true};
         scene.next += each;
         scene.runUsed += each * stride;
     }
@@ -203,12 +225,11 @@ uint32_t RunRoom(const Scene &scene, int32_t run) {
     return segment.limit - segment.end;
 }
 
-void *RecordInRun(Scene &scene, int32_t run, CommandRows draw, int32_t firstRow, int32_t endRow,
-                  uint64_t work) {
+QueuedTriangle *RecordTriangleInRun(Scene &scene, int32_t run, int32_t firstRow, int32_t endRow,
+                                    uint64_t work) {
     Segment &segment = scene.segments[scene.firstRun + static_cast<uint32_t>(run)];
     if (segment.end == segment.limit) return nullptr;
-    uint8_t *room = segment.next;
-    scene.commands[segment.end] = {draw, room};
+    auto *room = reinterpret_cast<QueuedTriangle *>(segment.next);
     scene.rows[segment.end] = {firstRow, endRow};
     ++segment.end;
     segment.next += scene.runPayloadBytes;

@@ -21,6 +21,7 @@
 
 namespace r3d {
 
+struct QueuedTriangle;
 struct Scene;
 struct WorkerPool;
 
@@ -53,17 +54,18 @@ void DrawSceneRows(const Scene &scene, int32_t top, int32_t bottom);
 void DrawScene(Scene &scene, WorkerPool *pool, int32_t height, RowGrain grain);
 
 // A large call's set-up runs: count segments after what the scene holds,
-// sharing the run room evenly, for commands of payloadBytes each. RunCapacity
-// is how many commands each would hold (0: no run room, or too many runs).
-uint32_t RunCapacity(const Scene &scene, int32_t count, size_t payloadBytes);
-bool OpenRuns(Scene &scene, int32_t count, size_t payloadBytes);
-// The commands a run still has room for.
+// sharing the run room evenly, each holding set-up triangles only.
+// RunCapacity is how many triangles each would hold (0: no run room, or
+// too many runs).
+uint32_t RunCapacity(const Scene &scene, int32_t count);
+bool OpenRuns(Scene &scene, int32_t count);
+// The triangles a run still has room for.
 uint32_t RunRoom(const Scene &scene, int32_t run);
-// Like RecordCommand, into a run's segment, with the payload size the runs
-// were opened for; only the run's own worker records there. Null when the
-// run is full.
-void *RecordInRun(Scene &scene, int32_t run, CommandRows draw, int32_t firstRow, int32_t endRow,
-                  uint64_t work);
+// Room for a set-up triangle covering rows [firstRow, endRow) in a run's
+// segment, which only the run's own worker records into; null when the run
+// is full.
+QueuedTriangle *RecordTriangleInRun(Scene &scene, int32_t run, int32_t firstRow, int32_t endRow,
+                                    uint64_t work);
 // Ends the runs: those from run kept on are emptied (not drawn), the rest
 // are part of the scene from now on.
 void CloseRuns(Scene &scene, int32_t kept);
