@@ -1,4 +1,4 @@
-# Run as a script: records the traces the inspector's tests read, r3ddemo's
+# Run as a script: records the traces the state, diff and report tests read, r3ddemo's
 # showcase scene at 160x120 with R3D_TRACE set, once of 8 frames and once of
 # 9, into OUTPUT (showcase_8.r3dtrace, showcase_9.r3dtrace).
 #   cmake -DDEMO=... [-DEMULATOR=...] -DOUTPUT=... -P record_demo_traces.cmake

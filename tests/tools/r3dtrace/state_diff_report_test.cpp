@@ -1,4 +1,4 @@
-// r3dtrace's inspecting commands on the demo's showcase traces
+// r3dtrace's state, diff and report commands on the demo's showcase traces
 // (record_demo_traces.cmake) and on traces recorded or built here: state
 // shows the state a recording set and read back, diff-state names the field
 // two traces part in, a snapshot before a read-back is the frame read back,
@@ -31,12 +31,12 @@ namespace {
 
 namespace tf = r3d::tracefile;
 
-const std::string kEight = std::string(R3D_INSPECTOR_TRACES) + "/showcase_8.r3dtrace";
+const std::string kEight = std::string(R3D_SHOWCASE_TRACES) + "/showcase_8.r3dtrace";
 
-class Inspector : public ::testing::Test {
+class TraceQueries : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder = TempTracePath("inspector_") +
+        folder = TempTracePath("trace_queries_") +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
@@ -66,7 +66,7 @@ std::string DumpedValue(const ReadBack &file, const tf::Call &call) {
     return text.substr(start, end - start);
 }
 
-TEST_F(Inspector, StateShowsTheBitsTheRecordingReadBackAndEveryValueItSet) {
+TEST_F(TraceQueries, StateShowsTheBitsTheRecordingReadBackAndEveryValueItSet) {
     // Every read of the enabled bits in the first frames: the renderer's
     // answer at the recording.
     int reads = 0;
@@ -149,7 +149,7 @@ Recorded RecordStates(const std::string &path, uint32_t depthFunction) {
     return {std::to_string(context), std::to_string(texture)};
 }
 
-TEST_F(Inspector, StateAtTheLastCallIsTheStateTheCallsLeft) {
+TEST_F(TraceQueries, StateAtTheLastCallIsTheStateTheCallsLeft) {
     const std::string path = folder + "/states.r3dtrace";
     const Recorded made = RecordStates(path, R3dDepthFarther | R3dDepthSame | R3dDepthNearer);
     const std::string &context = made.context;
@@ -192,7 +192,7 @@ std::string Fields(const std::string &out) {
     return at == std::string::npos ? "" : out.substr(at);
 }
 
-TEST_F(Inspector, AContextTheTraceSawMadeStartsInTheRenderersWorkingState) {
+TEST_F(TraceQueries, AContextTheTraceSawMadeStartsInTheRenderersWorkingState) {
     // The renderer's own description of a fresh context, which the trace
     // records when it finds the context open ...
     const std::string found = folder + "/found.r3dtrace";
@@ -215,7 +215,7 @@ TEST_F(Inspector, AContextTheTraceSawMadeStartsInTheRenderersWorkingState) {
     EXPECT_EQ(Fields(a.out), Fields(b.out));
 }
 
-TEST_F(Inspector, DiffStateNamesTheFieldInWhichTheContextsPart) {
+TEST_F(TraceQueries, DiffStateNamesTheFieldInWhichTheContextsPart) {
     const std::string a = folder + "/always.r3dtrace", b = folder + "/nearer.r3dtrace";
     const std::string ca = RecordStates(a, R3dDepthFarther | R3dDepthSame | R3dDepthNearer).context;
     const std::string cb = RecordStates(b, R3dDepthNearer).context;
@@ -231,7 +231,7 @@ TEST_F(Inspector, DiffStateNamesTheFieldInWhichTheContextsPart) {
     EXPECT_NE(same.out.find("the states are the same\n"), std::string::npos) << same.out;
 }
 
-TEST_F(Inspector, ASnapshotJustBeforeAReadBackIsTheFrameReadBack) {
+TEST_F(TraceQueries, ASnapshotJustBeforeAReadBackIsTheFrameReadBack) {
     // The call before each read-back draws; nothing between it and the
     // read-back changes a pixel.
     std::string calls;
@@ -300,7 +300,7 @@ struct BlockCase {
     std::function<std::string(uint8_t *, const tf::Call &)> change; // the line expected
 };
 
-TEST_F(Inspector, DiffNamesTheElementAndFieldOfADataBlockThatDiffers) {
+TEST_F(TraceQueries, DiffNamesTheElementAndFieldOfADataBlockThatDiffers) {
     const BlockCase cases[] = {
         {"vertex 1's v",
          [](const tf::Call &call) {
@@ -379,7 +379,7 @@ bool Listed(const std::string &page, const tf::TraceCall &traced) {
                      std::to_string(tf::CallSlot(traced.call.kind)) + ",\"") != std::string::npos;
 }
 
-TEST_F(Inspector, TheReportKeepsToItsCapsAndSaysSo) {
+TEST_F(TraceQueries, TheReportKeepsToItsCapsAndSaysSo) {
     const std::string out = folder + "/report";
     CommandOutput report = Run(r3dtrace::RunReport, {kEight, "--output", out, "--max-snapshots",
                                                      "3", "--max-calls", "40"});
@@ -402,7 +402,7 @@ TEST_F(Inspector, TheReportKeepsToItsCapsAndSaysSo) {
     EXPECT_FALSE(Listed(page, eight.calls[40]));
 }
 
-TEST_F(Inspector, TheReportListsTheCallsAndFramesChosen) {
+TEST_F(TraceQueries, TheReportListsTheCallsAndFramesChosen) {
     // The host's frame 2 of the 8, from call 1000 on.
     const tf::TraceCall *first = nullptr, *last = nullptr;
     r3dtrace::FrameNumbering numbering;
@@ -437,7 +437,7 @@ struct LimitCase {
     std::vector<std::string> arguments; // TRACE stands for the trace, OUT for a folder
 };
 
-TEST_F(Inspector, CraftedSizesStopStateReportAndSnapshotsWithinTheLimits) {
+TEST_F(TraceQueries, CraftedSizesStopStateReportAndSnapshotsWithinTheLimits) {
     CraftedTrace huge;
     huge.Create(1, 16384, 16384).Record(tf::record::ClearBuffers{.context = 1, .mask = 1});
     CraftedTrace seen;

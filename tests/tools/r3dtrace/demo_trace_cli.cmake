@@ -1,4 +1,4 @@
-# Run as a script: r3dtrace's command line and its inspecting commands
+# Run as a script: r3dtrace's command line and its reading commands
 # through the built program, on a trace r3ddemo records of its showcase
 # scene (double-buffered, then made anew single-buffered halfway): every
 # command's help exits 0 and an unknown option exits 2 naming it; stats
@@ -6,7 +6,7 @@
 # --calls and --frames select exactly the calls asked for; dump --data shows
 # vertices by their fields and 1-bit rows as bits.
 #   cmake -DDEMO=... -DTRACE_TOOL=... [-DEMULATOR=...] -DVERSION=... -DOUTPUT=...
-#         -P inspect_cli.cmake
+#         -P demo_trace_cli.cmake
 file(REMOVE_RECURSE "${OUTPUT}")
 file(MAKE_DIRECTORY "${OUTPUT}")
 set(trace "${OUTPUT}/showcase.r3dtrace")
@@ -163,4 +163,4 @@ endif()
 if(NOT tool_out MATCHES "\n    row [0-9]+: [.#]*#[.#]*\n")
   message(FATAL_ERROR "dump --data: no row of bits:\n${tool_out}")
 endif()
-message(STATUS "r3dtrace inspected ${total_calls} calls of ${frame_count} frames")
+message(STATUS "r3dtrace read ${total_calls} calls of ${frame_count} frames")

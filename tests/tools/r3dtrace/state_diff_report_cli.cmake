@@ -1,11 +1,11 @@
-# Run as a script: the inspecting commands through the built program on the
+# Run as a script: the state, diff and report commands through the built program on the
 # demo's traces (record_demo_traces.cmake): diff of the 8-frame and the
 # 9-frame recording names the frame counts, exits 1 and, without --output,
 # writes no image anywhere; replay --snapshot-at a swap writes the very
 # file the replay writes for that frame; state at a call names the context
 # and its bits.
 #   cmake -DTRACE_TOOL=... [-DEMULATOR=...] -DTRACES=... -DOUTPUT=...
-#         -P inspector_cli.cmake
+#         -P state_diff_report_cli.cmake
 file(REMOVE_RECURSE "${OUTPUT}")
 file(MAKE_DIRECTORY "${OUTPUT}/cwd")
 set(eight "${TRACES}/showcase_8.r3dtrace")
