@@ -28,7 +28,9 @@ constexpr size_t Aligned(size_t bytes) {
     return (bytes + kPayloadAlignment - 1) & ~(kPayloadAlignment - 1);
 }
 
-constexpr size_t kRunBytes = kRunCommands * Aligned(sizeof(QueuedTriangle));
+// A run's triangles lie this far apart in the run block.
+constexpr size_t kRunStride = Aligned(sizeof(QueuedTriangle));
+constexpr size_t kRunBytes = kRunCommands * kRunStride;
 
 struct CommandRecord {
     CommandRows draw;
@@ -48,7 +50,7 @@ struct RowSpan {
 // line of its own: the set-up workers bump theirs for every triangle.
 struct alignas(64) Segment {
     uint32_t begin, end, limit;
-    uint8_t *base, *next;
+    uint8_t *base; // a run's first triangle; the one at index i lies (i - begin) strides on
     uint64_t work; // a run's, added to the scene's when it closes
     bool run;
 };
@@ -60,7 +62,6 @@ struct Scene {
     size_t recorded;
     uint8_t *runBlock; // kRunBytes, from AddRunRoom on
     size_t runUsed;
-    size_t runPayloadBytes;      // of each command of the open runs
     uint32_t firstRun, runCount; // the open runs' segments
     CommandRecord *commands;
     RowSpan *rows; // kept apart: a band skipping commands reads 8 bytes of each
@@ -111,7 +112,7 @@ void *RecordCommand(Scene &scene, CommandRows draw, int32_t firstRow, int32_t en
     if (last == nullptr || last->run) {
         if (scene.segmentCount == kMaxSegments) return nullptr;
         last = &scene.segments[scene.segmentCount++];
-        *last = {scene.next, scene.next, scene.next, nullptr, nullptr, 0, false};
+        *last = {scene.next, scene.next, scene.next, nullptr, 0, false};
     }
     uint8_t *room = scene.recording + at;
     scene.commands[scene.next] = {draw, room};
@@ -143,12 +144,11 @@ void DrawSceneRows(const Scene &scene, int32_t top, int32_t bottom) {
     for (uint32_t s = 0; s < scene.segmentCount; ++s) {
         const Segment segment = scene.segments[s];
         if (segment.run) {
-            const size_t stride = scene.runPayloadBytes;
             for (uint32_t i = segment.begin; i < segment.end; ++i) {
                 const RowSpan span = rows[i];
                 if (span.first >= bottom || span.end <= top) continue;
                 const QueuedTriangle &triangle = *reinterpret_cast<const QueuedTriangle *>(
-                    segment.base + (i - segment.begin) * stride);
+                    segment.base + (i - segment.begin) * kRunStride);
                 triangle.rows(triangle.job, triangle.setup, span.first > top ? span.first : top,
                               span.end < bottom ? span.end : bottom);
             }
@@ -193,12 +193,11 @@ void DrawScene(Scene &scene, WorkerPool *pool, int32_t height, RowGrain grain) {
 }
 
 uint32_t RunCapacity(const Scene &scene, int32_t count) {
-    const size_t payloadBytes = sizeof(QueuedTriangle);
     if (scene.runBlock == nullptr || count <= 0 ||
         scene.segmentCount + static_cast<uint32_t>(count) > kMaxSegments)
         return 0;
     const uint32_t entries = kRecordingCommands + kRunCommands - scene.next;
-    const size_t bytes = (kRunBytes - scene.runUsed) / Aligned(payloadBytes);
+    const size_t bytes = (kRunBytes - scene.runUsed) / kRunStride;
     const uint32_t fit = entries < bytes ? entries : static_cast<uint32_t>(bytes);
     return fit / static_cast<uint32_t>(count);
 }
@@ -206,16 +205,14 @@ uint32_t RunCapacity(const Scene &scene, int32_t count) {
 bool OpenRuns(Scene &scene, int32_t count) {
     const uint32_t each = RunCapacity(scene, count);
     if (each == 0) return false;
-    const size_t stride = Aligned(sizeof(QueuedTriangle));
-    scene.runPayloadBytes = stride;
     scene.firstRun = scene.segmentCount;
     scene.runCount = static_cast<uint32_t>(count);
     for (int32_t run = 0; run < count; ++run) {
         uint8_t *start = scene.runBlock + scene.runUsed;
-        scene.segments[scene.segmentCount++] = {
-            scene.next, scene.next, scene.next + each, start, start, 0, true};
+        scene.segments[scene.segmentCount++] = {scene.next, scene.next, scene.next + each,
+                                                start,      0,          true};
         scene.next += each;
-        scene.runUsed += each * stride;
+        scene.runUsed += each * kRunStride;
     }
     return true;
 }
@@ -229,10 +226,10 @@ QueuedTriangle *RecordTriangleInRun(Scene &scene, int32_t run, int32_t firstRow,
                                     uint64_t work) {
     Segment &segment = scene.segments[scene.firstRun + static_cast<uint32_t>(run)];
     if (segment.end == segment.limit) return nullptr;
-    auto *room = reinterpret_cast<QueuedTriangle *>(segment.next);
+    auto *room = reinterpret_cast<QueuedTriangle *>(
+        segment.base + static_cast<size_t>(segment.end - segment.begin) * kRunStride);
     scene.rows[segment.end] = {firstRow, endRow};
     ++segment.end;
-    segment.next += scene.runPayloadBytes;
     segment.work += work;
     return room;
 }
